@@ -1,0 +1,25 @@
+// app.h - the application shell: start-up, the endless loop and the 10 ms clock.
+//
+//   pumpEvents()   drains the event queue; Escape released or a close request ends the process
+//   runFrame()     one frame pass: the ticks that are due, then a picture if any tick ran
+//   planFrame()    the pure decision behind runFrame, for a given elapsed and simulation time
+#pragma once
+#include <cstdint>
+
+extern const char windowTitle[];
+
+extern uint32_t startTicks;
+extern int32_t elapsedMs;
+
+void pumpEvents();
+void runFrame();
+
+struct FramePlan {
+  int32_t ticks;      // stepWorld calls to make (0 to 100)
+  bool draw;          // a picture is drawn and presented (exactly when ticks > 0)
+  int32_t simTimeMs;  // the simulation clock after the pass
+};
+FramePlan planFrame(int32_t elapsed, int32_t simTime);
+
+// Routes the world's sound outlet to the sample banks.
+void connectWorldSound();

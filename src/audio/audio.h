@@ -1,0 +1,20 @@
+// audio.h - the program's sound: the engine, the global reverb and the two sample banks.
+//
+//   setupAudio()                      once at start-up; never fails visibly
+//   play(sample, volume, pan)         starts a sample at once
+//   playClocked(t, sample, vol, pan)  starts a sample at time t (s) of the simulation clock
+//
+// noteBank holds the 18 tuned notes (slot 0 lowest), hitBank the percussion (slots 0-3;
+// 4 and 5 stay empty). A sample that failed to load plays as silence.
+#pragma once
+#include "engine/engine.h"
+
+constexpr int noteBankSize = 18;
+constexpr int hitBankSize = 6;
+
+extern Wav noteBank[noteBankSize];
+extern Wav hitBank[hitBankSize];
+
+void setupAudio();
+void play(Wav &sample, float volume, float pan);
+void playClocked(double timeSec, Wav &sample, float volume, float pan);

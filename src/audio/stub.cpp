@@ -1,0 +1,9 @@
+// Placeholder sound until the audio engine lands: everything is silent.
+#include "audio.h"
+
+Wav noteBank[noteBankSize];
+Wav hitBank[hitBankSize];
+
+void setupAudio() {}
+void play(Wav &, float, float) {}
+void playClocked(double, Wav &, float, float) {}

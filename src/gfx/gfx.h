@@ -1,0 +1,55 @@
+// gfx.h - the window, the letterboxed 960 x 540 view, textures and the picture.
+//
+//   setupVideo(argCount)   window + GL context + entry points + view; ends the process on failure
+//   loadTexture(name)      GL texture name for an image file, cached by name (case-insensitive)
+//   drawFrame(t)           the whole picture for t ms after start, into the back buffer
+//
+// Every GL call goes through the entry-point table in glapi.h.
+#pragma once
+#include <SDL.h>
+#include <cstdint>
+
+#include "glapi.h"
+#include "sim.h"
+
+// Video set-up.
+extern SDL_Window *window;
+extern int32_t windowWidth, windowHeight;
+void setupVideo(int argCount);
+
+struct VideoMode {
+  int32_t width, height;
+  uint32_t flags;
+};
+// The window a run asks for: any argument, or display bounds that cannot be read, give a
+// 960 x 540 window (flags 6); otherwise full screen at the display's size (flags 7).
+VideoMode chooseVideoMode(int argCount, const SDL_Rect *displayBounds);
+
+struct ViewportRect {
+  int32_t x, y, width, height;
+};
+// The centred 16:9 viewport of a window, bars at the sides or at top and bottom.
+ViewportRect letterbox(int32_t width, int32_t height);
+
+// Texture cache.
+struct TextureEntry {
+  char *fileName;
+  uint32_t texture;
+  int32_t clamp;
+};
+extern TextureEntry *textureCache;
+extern int32_t textureCount;
+uint32_t loadTexture(const char *fileName);
+void uploadTexture(const char *fileName, int clamp);
+
+extern uint32_t layerTex[3];
+extern uint32_t fontTex;
+
+// Drawing primitives (colours are ARGB words).
+void drawCircle(float cx, float cy, float rx, float ry, uint32_t colour);
+void drawImage(uint32_t texture, float x, float y, float width, float height);
+void drawText(const char *text, float x, float y, uint32_t colour, float size);
+
+// Frame composition.
+void drawFrame(int32_t t);
+void drawBody(const Body &body);

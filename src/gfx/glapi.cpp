@@ -1,0 +1,28 @@
+// glapi.cpp - the GL entry-point table and its resolution by name.
+#include "glapi.h"
+
+#include <cctype>
+
+GlApi gl;
+
+bool readsAsGlVersion(const char *version) {
+  if (!version) return false;
+  const char *p = version;
+  if (!isdigit((unsigned char)*p)) return false;
+  while (isdigit((unsigned char)*p)) ++p;
+  return *p == '.' && isdigit((unsigned char)p[1]);
+}
+
+bool resolveGl(GlLookup lookup) {
+  GlApi table{};
+  bool complete = true;
+#define RUVO_GL_RESOLVE(ret, field, name, params)                     \
+  table.field = reinterpret_cast<ret(APIENTRY *) params>(lookup(#name)); \
+  complete = complete && table.field != nullptr;
+  RUVO_GL_FUNCTIONS(RUVO_GL_RESOLVE)
+#undef RUVO_GL_RESOLVE
+  if (!complete) return false;
+  if (!readsAsGlVersion(reinterpret_cast<const char *>(table.getString(GL_VERSION)))) return false;
+  gl = table;
+  return true;
+}

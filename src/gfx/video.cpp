@@ -1,0 +1,79 @@
+// video.cpp - the window, its GL context, the entry points and the letterboxed view.
+#include <GL/glu.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "gfx.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+SDL_Window *window;
+int32_t windowWidth, windowHeight;
+
+#ifdef _WIN32
+// Windows: ask wglGetProcAddress first, then the system GL library itself.
+static HMODULE glLibrary;
+static PROC(WINAPI *wglLookup)(LPCSTR);
+static void *lookupWin32(const char *name) {
+  void *p = (void *)wglLookup(name);
+  if (!p) p = (void *)GetProcAddress(glLibrary, name);
+  return p;
+}
+static bool resolveEntryPoints() {
+  glLibrary = LoadLibraryA("opengl32.dll");
+  if (!glLibrary) return false;
+  wglLookup = (PROC(WINAPI *)(LPCSTR))GetProcAddress(glLibrary, "wglGetProcAddress");
+  bool ok = wglLookup && resolveGl(lookupWin32);
+  FreeLibrary(glLibrary);
+  glLibrary = nullptr;
+  return ok;
+}
+#else
+static bool resolveEntryPoints() { return resolveGl(SDL_GL_GetProcAddress); }
+#endif
+
+void setupVideo(int argCount) {
+  SDL_Rect bounds{};
+  bool haveBounds = SDL_GetDisplayBounds(0, &bounds) == 0;
+  VideoMode mode = chooseVideoMode(argCount, haveBounds ? &bounds : nullptr);
+  windowWidth = mode.width;
+  windowHeight = mode.height;
+
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+  window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                            windowHeight, mode.flags);
+  if (!window) {
+    fprintf(stderr, "Video mode set failed: %s\n", SDL_GetError());
+    SDL_Quit();
+    exit(0);
+  }
+  SDL_GL_CreateContext(window);
+  SDL_GL_SetSwapInterval(1);
+
+  if (!resolveEntryPoints()) {
+    fputs("Something went wrong!\n", stdout);
+    exit(-1);
+  }
+
+  ViewportRect view = letterbox(windowWidth, windowHeight);
+  gl.viewport(view.x, view.y, view.width, view.height);
+  gl.matrixMode(GL_PROJECTION);
+  gl.loadIdentity();
+  gluOrtho2D(0.0, 960.0, 540.0, 0.0);
+  gl.matrixMode(GL_MODELVIEW);
+  gl.loadIdentity();
+
+  // Give every cached image its texture again (the cache is empty at start-up).
+  for (int32_t i = 0; i < textureCount; ++i) {
+    gl.bindTexture(GL_TEXTURE_2D, textureCache[i].texture);
+    uploadTexture(textureCache[i].fileName, textureCache[i].clamp);
+  }
+}

@@ -1,0 +1,57 @@
+// sim.h - the world: body pool, spark ring, text spawner and the 10 ms physics tick.
+//
+// All state is static and fixed in size; nothing is allocated after start-up.
+// Positions are float32 in the 960 x 540 virtual screen (origin top-left, y down),
+// velocities are per tick, lifetimes and ages count ticks.
+//
+//   setupRamps()   once at start-up: the two ramps in slots 0 and 1
+//   stepWorld()    one tick; reads simTimeMs as the tick's start time
+//
+// Sound leaves the world only through soundOutlet (see below); a null entry is silent.
+#pragma once
+#include <cstdint>
+
+enum BodyKind : int32_t { Letter = 0, Segment = 1, Pebble = 4 };
+
+struct Body {
+  int32_t life;  // ticks left; 0 = free slot
+  int32_t kind;  // a BodyKind
+  float x, y, vx, vy, radius;
+  int8_t ch;  // a Letter's character, used as a signed code
+  float x1, y1, x2, y2, length;  // a Segment's end points and length
+};
+
+struct Spark {
+  float x, y;
+  int32_t life;  // ticks left; 0 = no spark
+  int32_t age;
+};
+
+constexpr int bodyCapacity = 128;
+constexpr int sparkCapacity = 128;
+
+extern Body bodies[bodyCapacity];
+extern Spark sparks[sparkCapacity];
+extern int32_t sparkHead;
+extern int32_t bodyCursor;
+extern int32_t textCursor;
+extern int32_t spawnCountdown;
+extern const char greetingText[];
+
+// Simulation clock in ms, advanced by the main loop by 10 after each tick.
+extern int32_t simTimeMs;
+
+void setupRamps();
+int32_t allocBody();
+void addSpark(float x, float y, int32_t age);
+void ageSparks();
+void runSpawner();
+void stepWorld();
+
+// The world's sound outlet: the two play operations, by bank and slot.
+enum SoundBank : int32_t { NoteSounds = 0, HitSounds = 1 };
+struct SoundOutlet {
+  void (*play)(int32_t bank, int32_t slot, float volume, float pan);
+  void (*playClocked)(double timeSec, int32_t bank, int32_t slot, float volume, float pan);
+};
+extern SoundOutlet soundOutlet;

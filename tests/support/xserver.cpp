@@ -1,0 +1,57 @@
+// xserver.cpp - starts and ends the private Xvfb of a test process.
+#include "xserver.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+static pid_t serverPid = -1;
+
+void stopXServer() {
+  if (serverPid <= 0) return;
+  kill(serverPid, SIGTERM);
+  waitpid(serverPid, nullptr, 0);
+  serverPid = -1;
+}
+
+std::string startXServer(int width, int height) {
+  int fds[2];
+  if (pipe(fds) != 0) return "";
+  char screen[64], fd[16];
+  snprintf(screen, sizeof screen, "%dx%dx24", width, height);
+  snprintf(fd, sizeof fd, "%d", fds[1]);
+  pid_t pid = fork();
+  if (pid < 0) return "";
+  if (pid == 0) {
+    close(fds[0]);
+    setpgid(0, 0);  // keep the terminal's signals away from the server
+    execlp("Xvfb", "Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp",
+           "-noreset", "+extension", "GLX", (char *)nullptr);
+    _exit(127);
+  }
+  close(fds[1]);
+  serverPid = pid;
+  atexit(stopXServer);
+  // Xvfb writes the display number and a newline once it accepts connections.
+  char buf[32] = {0};
+  size_t n = 0;
+  while (n + 1 < sizeof buf) {
+    ssize_t r = read(fds[0], buf + n, 1);
+    if (r <= 0 || buf[n] == '\n') break;
+    ++n;
+  }
+  close(fds[0]);
+  buf[n] = 0;
+  if (n == 0) {
+    stopXServer();
+    return "";
+  }
+  std::string display = std::string(":") + buf;
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  return display;
+}

@@ -1,0 +1,11 @@
+// xserver.h - a private virtual X server (Xvfb, Mesa software GL) for one test process.
+//
+// startXServer(w, h) starts Xvfb on a free display with a w x h x 24 screen, waits until it
+// accepts clients, points DISPLAY at it and returns the display name ("" on failure). The
+// server is ended when the process exits, or by stopXServer(). Each test process has its own,
+// so end-to-end cases can run in parallel.
+#pragma once
+#include <string>
+
+std::string startXServer(int width = 1280, int height = 720);
+void stopXServer();
