@@ -1,6 +1,8 @@
 // audio.h - the program's sound: the engine, the global reverb and the two sample banks.
 //
 //   setupAudio()                      once at start-up; never fails visibly
+//   setupAudioOffline()               the same set-up without an output device (tools, tests):
+//                                     the mix is pulled with audioEngine.mix()
 //   play(sample, volume, pan)         starts a sample at once
 //   playClocked(t, sample, vol, pan)  starts a sample at time t (s) of the simulation clock
 //
@@ -16,5 +18,6 @@ extern Wav noteBank[noteBankSize];
 extern Wav hitBank[hitBankSize];
 
 void setupAudio();
+void setupAudioOffline();
 void play(Wav &sample, float volume, float pan);
 void playClocked(double timeSec, Wav &sample, float volume, float pan);

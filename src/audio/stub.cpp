@@ -5,5 +5,6 @@ Wav noteBank[noteBankSize];
 Wav hitBank[hitBankSize];
 
 void setupAudio() {}
+void setupAudioOffline() {}
 void play(Wav &, float, float) {}
 void playClocked(double, Wav &, float, float) {}
