@@ -2,6 +2,8 @@
 #include "glapi.h"
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 
 GlApi gl;
 
@@ -25,4 +27,13 @@ bool resolveGl(GlLookup lookup) {
   if (!readsAsGlVersion(reinterpret_cast<const char *>(table.getString(GL_VERSION)))) return false;
   gl = table;
   return true;
+}
+
+void exitGlUnavailable() {
+  fputs("Something went wrong!\n", stdout);
+  exit(-1);
+}
+
+void resolveGlOrExit(GlLookup lookup) {
+  if (!resolveGl(lookup)) exitGlUnavailable();
 }

@@ -42,5 +42,9 @@ extern GlApi gl;
 typedef void *(*GlLookup)(const char *name);
 bool resolveGl(GlLookup lookup);
 
+// resolveGl, or else "Something went wrong!" on standard output and exit status -1.
+void resolveGlOrExit(GlLookup lookup);
+[[noreturn]] void exitGlUnavailable();
+
 // True when a GL_VERSION string starts with "major.minor".
 bool readsAsGlVersion(const char *version);

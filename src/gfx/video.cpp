@@ -22,17 +22,17 @@ static void *lookupWin32(const char *name) {
   if (!p) p = (void *)GetProcAddress(glLibrary, name);
   return p;
 }
-static bool resolveEntryPoints() {
+static void resolveEntryPoints() {
   glLibrary = LoadLibraryA("opengl32.dll");
-  if (!glLibrary) return false;
+  if (!glLibrary) exitGlUnavailable();
   wglLookup = (PROC(WINAPI *)(LPCSTR))GetProcAddress(glLibrary, "wglGetProcAddress");
   bool ok = wglLookup && resolveGl(lookupWin32);
   FreeLibrary(glLibrary);
   glLibrary = nullptr;
-  return ok;
+  if (!ok) exitGlUnavailable();
 }
 #else
-static bool resolveEntryPoints() { return resolveGl(SDL_GL_GetProcAddress); }
+static void resolveEntryPoints() { resolveGlOrExit(SDL_GL_GetProcAddress); }
 #endif
 
 void setupVideo(int argCount) {
@@ -58,10 +58,7 @@ void setupVideo(int argCount) {
   SDL_GL_CreateContext(window);
   SDL_GL_SetSwapInterval(1);
 
-  if (!resolveEntryPoints()) {
-    fputs("Something went wrong!\n", stdout);
-    exit(-1);
-  }
+  resolveEntryPoints();
 
   ViewportRect view = letterbox(windowWidth, windowHeight);
   gl.viewport(view.x, view.y, view.width, view.height);

@@ -1,0 +1,100 @@
+// The letterboxed viewport, the window mode chosen by the argument count, and GL resolution.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "gfx.h"
+
+struct ViewCase {
+  int32_t w, h;
+  ViewportRect expect;
+};
+
+TEST(Letterbox, ViewportForEveryWindowShape) {
+  const ViewCase cases[] = {
+      {960, 540, {0, 0, 960, 540}},      {1920, 1080, {0, 0, 1920, 1080}},
+      {1366, 768, {0, 0, 1365, 768}},    {2560, 1080, {320, 0, 1920, 1080}},
+      {3440, 1440, {440, 0, 2560, 1440}}, {1360, 768, {0, 1, 1360, 765}},
+      {1920, 1200, {0, 60, 1920, 1080}}, {1280, 1024, {0, 152, 1280, 720}},
+      {1024, 768, {0, 96, 1024, 576}},   {800, 600, {0, 75, 800, 450}},
+  };
+  for (const ViewCase &c : cases) {
+    ViewportRect v = letterbox(c.w, c.h);
+    EXPECT_EQ(v.x, c.expect.x) << c.w << "x" << c.h;
+    EXPECT_EQ(v.y, c.expect.y) << c.w << "x" << c.h;
+    EXPECT_EQ(v.width, c.expect.width) << c.w << "x" << c.h;
+    EXPECT_EQ(v.height, c.expect.height) << c.w << "x" << c.h;
+  }
+}
+
+TEST(VideoMode, ArgumentCountChoosesWindowOrFullScreen) {
+  SDL_Rect display{0, 0, 2560, 1440};
+  VideoMode none = chooseVideoMode(1, &display);
+  EXPECT_EQ(none.width, 2560);
+  EXPECT_EQ(none.height, 1440);
+  EXPECT_EQ(none.flags, 7u);
+  for (int argc : {2, 3, 10}) {  // any argument at all, even an empty one, counts
+    VideoMode windowed = chooseVideoMode(argc, &display);
+    EXPECT_EQ(windowed.width, 960);
+    EXPECT_EQ(windowed.height, 540);
+    EXPECT_EQ(windowed.flags, 6u);
+  }
+}
+
+TEST(VideoMode, UnreadableDisplayBoundsFallBackToTheWindow) {
+  SDL_Rect empty{0, 0, 0, 0};
+  for (const SDL_Rect *bounds : {(const SDL_Rect *)nullptr, (const SDL_Rect *)&empty}) {
+    VideoMode m = chooseVideoMode(1, bounds);
+    EXPECT_EQ(m.width, 960);
+    EXPECT_EQ(m.height, 540);
+    EXPECT_EQ(m.flags, 6u);
+  }
+}
+
+TEST(GlVersion, OnlyMajorDotMinorReads) {
+  EXPECT_TRUE(readsAsGlVersion("2.1 Mesa 22.3.6"));
+  EXPECT_TRUE(readsAsGlVersion("4.5 (Compatibility Profile) Mesa"));
+  EXPECT_TRUE(readsAsGlVersion("10.0"));
+  EXPECT_FALSE(readsAsGlVersion(nullptr));
+  EXPECT_FALSE(readsAsGlVersion(""));
+  EXPECT_FALSE(readsAsGlVersion("OpenGL ES 3.2"));
+  EXPECT_FALSE(readsAsGlVersion("3"));
+  EXPECT_FALSE(readsAsGlVersion("3."));
+}
+
+static void *findNothing(const char *) { return nullptr; }
+static const GLubyte *APIENTRY noVersion(GLenum) { return nullptr; }
+static void *findAllButVersion(const char *name) {
+  static int dummy;
+  return strcmp(name, "glGetString") == 0 ? (void *)noVersion : (void *)&dummy;
+}
+
+TEST(GlResolve, FailsWithoutEntryPointsOrVersionAndLeavesTableAlone) {
+  gl = GlApi{};
+  EXPECT_FALSE(resolveGl(findNothing));
+  EXPECT_FALSE(resolveGl(findAllButVersion));
+  EXPECT_EQ(gl.begin, nullptr);
+}
+
+// The program's own failure path: the message on standard output and status -1 (255).
+TEST(GlResolveDeathTest, ResolverThatFindsNothingEndsTheProcess) {
+  char path[] = "/tmp/ruvo-stdout-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  EXPECT_EXIT(
+      {
+        if (!freopen(path, "w", stdout)) abort();
+        resolveGlOrExit(findNothing);
+      },
+      testing::ExitedWithCode(255), "");
+  FILE *f = fopen(path, "r");
+  char text[64] = {0};
+  size_t n = fread(text, 1, sizeof text - 1, f);
+  fclose(f);
+  unlink(path);
+  EXPECT_EQ(std::string(text, n), "Something went wrong!\n");
+}

@@ -1,0 +1,193 @@
+// runner.cpp - process and X helpers for the end-to-end tests.
+#include "runner.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+void sleepSeconds(double s) {
+  struct timespec ts = {(time_t)s, (long)((s - (time_t)s) * 1e9)};
+  nanosleep(&ts, nullptr);
+}
+
+static double now() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+Program launch(const std::string &dir, const std::vector<std::string> &args,
+               const std::vector<std::string> &env) {
+  static int serial;
+  Program p;
+  char base[64];
+  snprintf(base, sizeof base, "/tmp/ruvo-e2e-%d-%d", (int)getpid(), serial++);
+  p.out = std::string(base) + ".out";
+  p.err = std::string(base) + ".err";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    for (const std::string &e : env) {
+      size_t eq = e.find('=');
+      if (eq == std::string::npos)
+        unsetenv(e.c_str());
+      else
+        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    int out = open(p.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(p.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char *> argv;
+    std::string program = dir + "/ruvo";
+    argv.push_back((char *)program.c_str());
+    for (const std::string &a : args) argv.push_back((char *)a.c_str());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  p.pid = pid;
+  return p;
+}
+
+int waitExit(Program &p, double seconds) {
+  double end = now() + seconds;
+  int status = 0;
+  while (now() < end) {
+    pid_t r = waitpid(p.pid, &status, WNOHANG);
+    if (r == p.pid) {
+      p.pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    }
+    sleepSeconds(0.02);
+  }
+  kill(p.pid, SIGKILL);
+  waitpid(p.pid, &status, 0);
+  p.pid = -1;
+  return -1;
+}
+
+bool stillRunning(const Program &p) {
+  return p.pid > 0 && waitpid(p.pid, nullptr, WNOHANG) == 0;
+}
+
+std::string readFile(const std::string &path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+Display *openDisplay() { return XOpenDisplay(nullptr); }
+
+static bool windowPid(Display *d, Window w, pid_t *pid) {
+  Atom prop = XInternAtom(d, "_NET_WM_PID", True);
+  if (prop == None) return false;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char *data = nullptr;
+  bool ok = XGetWindowProperty(d, w, prop, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && count == 1;
+  if (ok) *pid = (pid_t) * (unsigned long *)data;
+  if (data) XFree(data);
+  return ok;
+}
+
+Window findWindow(Display *d, pid_t pid, double seconds) {
+  double end = now() + seconds;
+  while (now() < end) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+      Window found = 0;
+      for (unsigned i = 0; i < count && !found; ++i) {
+        pid_t owner;
+        XWindowAttributes a;
+        if (windowPid(d, children[i], &owner) && owner == pid &&
+            XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+          found = children[i];
+      }
+      if (children) XFree(children);
+      if (found) return found;
+    }
+    sleepSeconds(0.05);
+  }
+  return 0;
+}
+
+std::string titleOf(Display *d, Window w) {
+  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  Atom name = XInternAtom(d, "_NET_WM_NAME", False);
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char *data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(d, w, name, 0, 1024, False, utf8, &type, &format, &count, &after,
+                         &data) == Success &&
+      data)
+    title.assign((char *)data, count);
+  if (data) XFree(data);
+  return title;
+}
+
+void windowSize(Display *d, Window w, int *width, int *height) {
+  XWindowAttributes a;
+  XGetWindowAttributes(d, w, &a);
+  *width = a.width;
+  *height = a.height;
+}
+
+void screenSize(Display *d, int *width, int *height) {
+  *width = DisplayWidth(d, DefaultScreen(d));
+  *height = DisplayHeight(d, DefaultScreen(d));
+}
+
+void sendKey(Display *d, Window w, unsigned long keysym, bool press) {
+  // No window manager runs on the test server: point at the window and give it the focus.
+  XWindowAttributes a;
+  XGetWindowAttributes(d, w, &a);
+  XWarpPointer(d, None, w, 0, 0, 0, 0, a.width / 2, a.height / 2);
+  XSetInputFocus(d, w, RevertToParent, CurrentTime);
+  XTestFakeKeyEvent(d, XKeysymToKeycode(d, keysym), press ? True : False, CurrentTime);
+  XSync(d, False);
+}
+
+void requestClose(Display *d, Window w) {
+  XEvent e;
+  memset(&e, 0, sizeof e);
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, &e);
+  XSync(d, False);
+}
+
+std::vector<uint32_t> grabWindow(Display *d, Window w, int *width, int *height) {
+  windowSize(d, w, width, height);
+  std::vector<uint32_t> pixels;
+  XImage *img = XGetImage(d, w, 0, 0, *width, *height, AllPlanes, ZPixmap);
+  if (!img) return pixels;
+  pixels.resize((size_t)*width * *height);
+  for (int y = 0; y < *height; ++y)
+    for (int x = 0; x < *width; ++x)
+      pixels[(size_t)y * *width + x] = (uint32_t)XGetPixel(img, x, y) & 0xffffff;
+  XDestroyImage(img);
+  return pixels;
+}

@@ -1,0 +1,39 @@
+// runner.h - drives the real program for end-to-end tests: starts it, finds its window on
+// the test's private X server, types keys, asks it to close, reads pixels, waits for its end.
+#pragma once
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Program {
+  pid_t pid = -1;
+  std::string out, err;  // files holding its standard output and error
+};
+
+// Starts the program from `dir` with `args` (after the program name) and `env` ("NAME=value",
+// or "NAME" alone to remove it) on top of this process's environment.
+Program launch(const std::string &dir, const std::vector<std::string> &args,
+               const std::vector<std::string> &env = {});
+
+// Waits up to `seconds` for the process to end; returns its exit status, or -1 for a
+// timeout (the process is then killed) and -2 for a death by signal.
+int waitExit(Program &p, double seconds);
+bool stillRunning(const Program &p);
+std::string readFile(const std::string &path);
+
+// The X side. findWindow waits up to `seconds` for a viewable top-level window of the
+// process (by _NET_WM_PID); 0 when none appears.
+Display *openDisplay();
+Window findWindow(Display *d, pid_t pid, double seconds);
+std::string titleOf(Display *d, Window w);
+void windowSize(Display *d, Window w, int *width, int *height);
+void screenSize(Display *d, int *width, int *height);
+void sendKey(Display *d, Window w, unsigned long keysym, bool press);
+void requestClose(Display *d, Window w);
+
+// Pixels of the window as 0xRRGGBB, row-major; empty when they cannot be read.
+std::vector<uint32_t> grabWindow(Display *d, Window w, int *width, int *height);
+void sleepSeconds(double s);
