@@ -13,6 +13,11 @@ int main(int argc, char **argv) {
   (void)argv;
   connectWorldSound();
   setupRamps();
+#ifndef _WIN32
+  // Only drivers that show a picture: without a display SDL would otherwise fall back to
+  // its offscreen driver and run unseen. SDL_VIDEODRIVER in the environment still wins.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland,kmsdrm", SDL_HINT_DEFAULT);
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
     fprintf(stderr, "Video initialization failed: %s\n", SDL_GetError());
     SDL_Quit();

@@ -84,14 +84,15 @@ TEST_F(Program_, FullScreenWithoutArgumentAndCloseRequest) {
 }
 
 TEST(ProgramWithoutDisplay, ReportsVideoFailureAndExitsZero) {
-  Program p = launch(buildDir, {"window"},
-                     {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+  Program p = launch(buildDir, {"window"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
   EXPECT_EQ(waitExit(p, 10), 0);
+  // The video libraries may say something of their own first; ours is the last line.
   std::string err = readFile(p.err);
+  size_t line = err.rfind('\n', err.size() >= 2 ? err.size() - 2 : 0);
+  line = line == std::string::npos ? 0 : line + 1;
   const std::string prefix = "Video initialization failed: ";
-  ASSERT_GT(err.size(), prefix.size() + 1) << err;
-  EXPECT_EQ(err.compare(0, prefix.size(), prefix), 0) << err;
+  ASSERT_EQ(err.compare(line, prefix.size(), prefix), 0) << err;
+  EXPECT_GT(err.size(), line + prefix.size() + 1) << "SDL's reason is missing";
   EXPECT_EQ(err.back(), '\n');
-  EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line only";
   EXPECT_EQ(readFile(p.out), "");
 }
