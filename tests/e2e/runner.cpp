@@ -1,6 +1,8 @@
 // runner.cpp - process and X helpers for the end-to-end tests.
 #include "runner.h"
 
+#include <stb_image_write.h>
+#include <sys/stat.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -190,4 +192,16 @@ std::vector<uint32_t> grabWindow(Display *d, Window w, int *width, int *height) 
       pixels[(size_t)y * *width + x] = (uint32_t)XGetPixel(img, x, y) & 0xffffff;
   XDestroyImage(img);
   return pixels;
+}
+
+void savePng(const std::string &path, const std::vector<uint32_t> &pixels, int width, int height) {
+  if (pixels.empty()) return;
+  mkdir(path.substr(0, path.rfind('/')).c_str(), 0755);
+  std::vector<unsigned char> rgb((size_t)width * height * 3);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    rgb[3 * i] = pixels[i] >> 16 & 255;
+    rgb[3 * i + 1] = pixels[i] >> 8 & 255;
+    rgb[3 * i + 2] = pixels[i] & 255;
+  }
+  stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3);
 }

@@ -36,4 +36,6 @@ void requestClose(Display *d, Window w);
 
 // Pixels of the window as 0xRRGGBB, row-major; empty when they cannot be read.
 std::vector<uint32_t> grabWindow(Display *d, Window w, int *width, int *height);
+// Writes 0xRRGGBB pixels as an opaque PNG (creating its folder), for looking at afterwards.
+void savePng(const std::string &path, const std::vector<uint32_t> &pixels, int width, int height);
 void sleepSeconds(double s);

@@ -1,0 +1,117 @@
+// The running piece as a user meets it: the picture after the intro, and its sound through
+// SDL's disk audio driver, or no sound device at all.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <set>
+#include <vector>
+
+#include "runner.h"
+#include "xserver.h"
+
+static const std::string buildDir = RUVO_BUILD_DIR;
+
+// Runs the program windowed for `seconds` after its window appears, grabs the picture, and
+// ends it with Escape; returns the exit status.
+static int runAndGrab(const std::vector<std::string> &env, double seconds,
+                      std::vector<uint32_t> *pixels, const char *shotName) {
+  EXPECT_NE(startXServer(1280, 720), "");
+  Display *d = openDisplay();
+  Program p = launch(buildDir, {"window"}, env);
+  Window w = findWindow(d, p.pid, 20);
+  EXPECT_NE(w, 0u);
+  if (!w) {
+    waitExit(p, 0);
+    XCloseDisplay(d);
+    return -1;
+  }
+  sleepSeconds(seconds);
+  int width, height;
+  *pixels = grabWindow(d, w, &width, &height);
+  savePng(buildDir + "/e2e-shots/" + shotName, *pixels, width, height);
+  sendKey(d, w, XK_Escape, true);
+  sendKey(d, w, XK_Escape, false);
+  int status = waitExit(p, 5);
+  XCloseDisplay(d);
+  return status;
+}
+
+// A scene, not a blank: many colours, and both light background and dark or blue marks.
+static void expectScene(const std::vector<uint32_t> &pixels) {
+  ASSERT_EQ(pixels.size(), 960u * 540u);
+  std::set<uint32_t> colours(pixels.begin(), pixels.end());
+  EXPECT_GT(colours.size(), 500u);
+  double brightness = 0;
+  for (uint32_t p : pixels) brightness += ((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3.0;
+  brightness /= pixels.size();
+  EXPECT_GT(brightness, 80) << "the background should be light";
+}
+
+TEST(Scene, AfterTheIntroLayersAndDiscsShow) {
+  std::vector<uint32_t> pixels;
+  // 5 s hold, 10 s intro, then a few letters on their way down.
+  EXPECT_EQ(runAndGrab({"SDL_AUDIODRIVER=dummy"}, 5 + 10 + 6, &pixels, "after-intro.png"), 0);
+  expectScene(pixels);
+  // The first letters are on the upper ramp by now: some strongly blue pixels there.
+  int blue = 0;
+  for (int y = 60; y < 260; ++y)
+    for (int x = 400; x < 960; ++x) {
+      uint32_t p = pixels[(size_t)y * 960 + x];
+      int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+      blue += b > 150 && b > r + 60 && b > g + 20;
+    }
+  EXPECT_GT(blue, 200) << "no letter disc on the upper ramp";
+}
+
+TEST(Scene, WithoutAnyAudioDeviceItRunsAndDrawsSilently) {
+  std::vector<uint32_t> pixels;
+  EXPECT_EQ(runAndGrab({"SDL_AUDIODRIVER=no-such-driver"}, 5 + 11, &pixels, "no-audio.png"), 0);
+  expectScene(pixels);
+}
+
+struct Level {
+  double left, right;
+};
+// RMS of each channel of interleaved float stereo over [from, to) seconds.
+static Level levelBetween(const std::vector<float> &s, double from, double to) {
+  size_t a = (size_t)(from * 44100), b = std::min((size_t)(to * 44100), s.size() / 2);
+  double l = 0, r = 0;
+  for (size_t i = a; i < b; ++i) {
+    l += (double)s[2 * i] * s[2 * i];
+    r += (double)s[2 * i + 1] * s[2 * i + 1];
+  }
+  size_t n = b > a ? b - a : 1;
+  return {std::sqrt(l / n), std::sqrt(r / n)};
+}
+
+TEST(Scene, SoundIsSilentUntilTheFirstLetterMeetsTheRampThenBothChannelsPlay) {
+  std::string raw = "/tmp/ruvo-e2e-audio-" + std::to_string(getpid()) + ".raw";
+  std::vector<uint32_t> pixels;
+  // The disk driver writes the mixed output as 32-bit float stereo at 44100 Hz in real time.
+  EXPECT_EQ(runAndGrab({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw}, 5 + 10 + 8,
+                       &pixels, "with-sound.png"),
+            0);
+  std::string bytes = readFile(raw);
+  unlink(raw.c_str());
+  std::vector<float> samples(bytes.size() / 4);
+  memcpy(samples.data(), bytes.data(), samples.size() * 4);
+  ASSERT_GT(samples.size() / 2, (size_t)(22 * 44100)) << "too little audio written";
+
+  size_t first = 0;
+  while (first < samples.size() && std::fabs(samples[first]) < 1e-4f) ++first;
+  double onset = (double)(first / 2) / 44100;
+  // The device opens before the 5 s hold; the first Letter falls 10 s after the hold and
+  // reaches the upper ramp about 0.8 s later. Start-up itself takes a little time.
+  EXPECT_GT(onset, 5 + 10.5) << "sound before the first contact";
+  EXPECT_LT(onset, 5 + 10 + 3.0) << "no sound after the first contact";
+  Level after = levelBetween(samples, onset, onset + 5);
+  EXPECT_GT(after.left, 1e-3);
+  EXPECT_GT(after.right, 1e-3);
+  float peak = 0;
+  for (float v : samples) peak = std::max(peak, std::fabs(v));
+  EXPECT_LE(peak, 1.0f);
+}
