@@ -1,8 +1,5 @@
-// Placeholder drawing until the primitives and the frame land.
+// Placeholder frame until the composition lands.
 #include "gfx.h"
 
-void drawCircle(float, float, float, float, uint32_t) {}
-void drawImage(uint32_t, float, float, float, float) {}
-void drawText(const char *, float, float, uint32_t, float) {}
 void drawFrame(int32_t) {}
 void drawBody(const Body &) {}
