@@ -178,11 +178,11 @@ TEST(MipChainExample, WrapModeFollowsClamp) {
   }
 }
 
-// Above 8,421,504 pixels the 32-bit sums of a white image would overflow; the chain must
-// still be white all the way down.
+// Above 8,421,504 pixels the 32-bit sums of a white image overflow; here even the last
+// level's box of (w - 1) x (h - 1) pixels does. The chain must still be white all the way.
 TEST(MipChainExample, ImageAboveThirtyTwoBitSums) {
-  const int w = 4097, h = 2056;
-  ASSERT_GT((long)w * h, 8421504L);
+  const int w = 4097, h = 2058;
+  ASSERT_GT((long)(w - 1) * (h - 1) * 255, 0x7fffffffL);
   std::string path = writePng("large.png", w, h, std::vector<uint32_t>((size_t)w * h, 0xffffffffu));
   useGlRecorder();
   uploadTexture(path.c_str(), 1);
