@@ -11,6 +11,31 @@ static void setColour(uint32_t argb) {
              (float)(argb & 255) * scale, (float)((argb >> 24) & 255) * scale);
 }
 
+// Angle of vertex i of an n-vertex circle.
+static double circleAngle(int i, int n) { return (double)i * 6.283185307179586 / (double)(float)n; }
+
+// Sine and cosine of every angle of an n-vertex circle, worked out on the first circle with
+// n vertices and kept: the same angle gives the same values, so the vertices are exactly
+// those of taking both afresh. Circles of up to unitCircleLimit vertices are kept, pairs of
+// n at offset n x (n - 1); larger ones take them afresh.
+static const int unitCircleLimit = 1024;
+static double unitCircles[unitCircleLimit * (unitCircleLimit + 1)];
+static bool unitCircleReady[unitCircleLimit + 1];
+
+static const double *unitCircle(int n) {
+  if (n < 1 || n > unitCircleLimit) return nullptr;
+  double *unit = unitCircles + (size_t)n * (size_t)(n - 1);
+  if (!unitCircleReady[n]) {
+    for (int i = 0; i < n; ++i) {
+      double a = circleAngle(i, n);
+      unit[2 * i] = sin(a);
+      unit[2 * i + 1] = cos(a);
+    }
+    unitCircleReady[n] = true;
+  }
+  return unit;
+}
+
 void drawCircle(float cx, float cy, float rx, float ry, uint32_t colour) {
   gl.disable(GL_TEXTURE_2D);
   gl.enable(GL_BLEND);
@@ -18,11 +43,20 @@ void drawCircle(float cx, float cy, float rx, float ry, uint32_t colour) {
   setColour(colour);
   float larger = rx > ry ? rx : ry;
   int n = (int)(floor((double)larger) + 5.0);
+  const double *unit = unitCircle(n);
   // A fan pivoting on the first perimeter vertex, which lies straight below the centre.
   gl.begin(GL_TRIANGLE_FAN);
   for (int i = 0; i < n; ++i) {
-    double a = (double)i * 6.283185307179586 / (double)(float)n;
-    gl.vertex2f((float)((double)cx + sin(a) * (double)rx), (float)((double)cy + cos(a) * (double)ry));
+    double s, c;
+    if (unit) {
+      s = unit[2 * i];
+      c = unit[2 * i + 1];
+    } else {
+      double a = circleAngle(i, n);
+      s = sin(a);
+      c = cos(a);
+    }
+    gl.vertex2f((float)((double)cx + s * (double)rx), (float)((double)cy + c * (double)ry));
   }
   gl.end();
 }

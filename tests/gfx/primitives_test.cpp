@@ -40,13 +40,17 @@ GlState stateAfter(const std::vector<GlCall> &calls) {
 
 const Args standardBlend = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
 
-// The circle vertices computed directly: angle, sine and cosine afresh for every vertex.
+// The circle vertices computed directly: angle, sine and cosine afresh for every vertex,
+// each through its own C library call.
+double (*volatile sine)(double) = sin;
+double (*volatile cosine)(double) = cos;
+
 std::vector<Args> directCircle(float cx, float cy, float rx, float ry) {
   int n = (int)(floor((double)std::max(rx, ry)) + 5.0);
   std::vector<Args> out;
   for (int i = 0; i < n; ++i) {
     double a = (double)i * 6.283185307179586 / (double)(float)n;
-    out.push_back({(float)((double)cx + sin(a) * (double)rx), (float)((double)cy + cos(a) * (double)ry)});
+    out.push_back({(float)((double)cx + sine(a) * (double)rx), (float)((double)cy + cosine(a) * (double)ry)});
   }
   return out;
 }
@@ -97,6 +101,19 @@ TEST(DrawCircle, VertexCountsAndFan) {
       if (c.rx < 1) continue;
       double ex = (v.args[0] - c.cx) / c.rx, ey = (v.args[1] - c.cy) / c.ry;
       EXPECT_NEAR(ex * ex + ey * ey, 1.0, 1e-4);
+    }
+  }
+}
+
+// Every vertex count, from the first circle of its count on and past the kept ones, gives
+// exactly the vertices of the direct computation.
+TEST(DrawCircle, SameVerticesForEveryCountAsTakenAfresh) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int n = 1; n <= 1100; ++n) {
+      float rx = (float)n - 4.5f, ry = rx - 0.25f, cx = 480.25f + (float)n, cy = 270.125f;
+      useGlRecorder();
+      drawCircle(cx, cy, rx, ry, 0xff000000);
+      ASSERT_EQ(argsOf(glCallsNamed("glVertex2f")), directCircle(cx, cy, rx, ry)) << "n = " << n;
     }
   }
 }
