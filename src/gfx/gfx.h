@@ -53,3 +53,7 @@ void drawText(const char *text, float x, float y, uint32_t colour, float size);
 // Frame composition.
 void drawFrame(int32_t t);
 void drawBody(const Body &body);
+// Pixels by which two layers are still held away from their place at t ms (0 after 10 s),
+// and the alpha byte of the black overlay that fades out over the same ten seconds.
+int32_t introSlide(int32_t t);
+int32_t overlayAlphaByte(int32_t t);
