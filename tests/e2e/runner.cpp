@@ -31,6 +31,11 @@ static double now() {
 
 Program launch(const std::string &dir, const std::vector<std::string> &args,
                const std::vector<std::string> &env) {
+  return launchPath(dir + "/ruvo", dir, args, env);
+}
+
+Program launchPath(const std::string &path, const std::string &cwd,
+                   const std::vector<std::string> &args, const std::vector<std::string> &env) {
   static int serial;
   Program p;
   char base[64];
@@ -39,7 +44,7 @@ Program launch(const std::string &dir, const std::vector<std::string> &args,
   p.err = std::string(base) + ".err";
   pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
     for (const std::string &e : env) {
       size_t eq = e.find('=');
       if (eq == std::string::npos)
@@ -52,11 +57,10 @@ Program launch(const std::string &dir, const std::vector<std::string> &args,
     dup2(out, 1);
     dup2(err, 2);
     std::vector<char *> argv;
-    std::string program = dir + "/ruvo";
-    argv.push_back((char *)program.c_str());
+    argv.push_back((char *)path.c_str());
     for (const std::string &a : args) argv.push_back((char *)a.c_str());
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execv(path.c_str(), argv.data());
     _exit(127);
   }
   p.pid = pid;

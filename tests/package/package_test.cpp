@@ -1,0 +1,215 @@
+// The Debian package: its control fields, lintian's verdict, the unpacked layout and manual
+// page, and the launcher starting the program from an unrelated working directory.
+#include <X11/keysym.h>
+#include <glob.h>
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+#include "app.h"
+#include "runner.h"
+#include "xserver.h"
+
+static const std::string buildDir = RUVO_BUILD_DIR;
+
+// Runs a shell command; returns what it wrote on standard output, and its exit status.
+static std::string shell(const std::string &command, int *status) {
+  std::string out;
+  FILE *f = popen(command.c_str(), "r");
+  if (!f) {
+    *status = -1;
+    return out;
+  }
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  int s = pclose(f);
+  *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  return out;
+}
+
+static std::string trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+static std::string canonical(const std::string &path) {
+  char buf[PATH_MAX];
+  return realpath(path.c_str(), buf) ? buf : "";
+}
+
+// The package the fixture made; its name carries the project's version.
+static std::string debFile() {
+  glob_t g;
+  std::string found;
+  if (glob(RUVO_DEB_DIR "/ruvo_" RUVO_VERSION "_*.deb", 0, nullptr, &g) == 0 && g.gl_pathc == 1)
+    found = g.gl_pathv[0];
+  globfree(&g);
+  return found;
+}
+
+TEST(Package, ControlFieldsNameVersionMaintainerAndWorkedOutDependencies) {
+  std::string deb = debFile();
+  ASSERT_NE(deb, "") << "no single ruvo_" RUVO_VERSION "_*.deb in " RUVO_DEB_DIR;
+  int status;
+  shell("dpkg-deb --info '" + deb + "'", &status);
+  EXPECT_EQ(status, 0) << "dpkg-deb --info";
+
+  std::string arch = trimmed(shell("dpkg --print-architecture", &status));
+  const struct {
+    const char *field;
+    std::string value;
+  } fields[] = {
+      {"Package", "ruvo"},    {"Version", RUVO_VERSION},
+      {"Architecture", arch}, {"Maintainer", "Ruvo developers <ruvo@example.org>"},
+      {"Section", "games"},
+  };
+  for (const auto &f : fields)
+    EXPECT_EQ(trimmed(shell("dpkg-deb --field '" + deb + "' " + f.field, &status)), f.value)
+        << f.field;
+
+  std::string depends = shell("dpkg-deb --field '" + deb + "' Depends", &status);
+  for (const char *library : {"libc6", "libsdl2-2.0-0"})
+    EXPECT_NE(depends.find(library), std::string::npos) << depends;
+
+  // A summary line and an extended description below it.
+  std::string description = shell("dpkg-deb --field '" + deb + "' Description", &status);
+  EXPECT_NE(description.find("new-year greeting"), std::string::npos);
+  EXPECT_GE(std::count(description.begin(), description.end(), '\n'), 3) << description;
+}
+
+TEST(Package, LintianFindsNoErrors) {
+  std::string deb = debFile();
+  ASSERT_NE(deb, "");
+  int status;
+  std::istringstream report(shell("lintian '" + deb + "' 2>/dev/null", &status));
+  std::string line, errors;
+  while (std::getline(report, line)) {
+    if (line.rfind("E: ", 0) == 0) errors += line + "\n";
+    if (line.rfind("W: ", 0) == 0) std::cout << "lintian warns: " << line << "\n";
+  }
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(status, 0);
+}
+
+// The package unpacked with dpkg-deb -x into a fresh root of its own.
+class Unpacked : public testing::Test {
+ protected:
+  std::string root;
+  Program program;
+  Display *display = nullptr;
+  void SetUp() override {
+    std::string deb = debFile();
+    ASSERT_NE(deb, "");
+    char name[] = "/tmp/ruvo-package-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    root = name;
+    int status;
+    shell("dpkg-deb -x '" + deb + "' '" + root + "'", &status);
+    ASSERT_EQ(status, 0);
+  }
+  void TearDown() override {
+    if (program.pid > 0) waitExit(program, 0);
+    if (display) XCloseDisplay(display);
+    int status;
+    if (!root.empty()) shell("rm -rf '" + root + "'", &status);
+  }
+};
+
+TEST_F(Unpacked, ProgramLaunchersAndAssetsInPlace) {
+  EXPECT_EQ(access((root + "/usr/lib/ruvo/ruvo").c_str(), X_OK), 0);
+  EXPECT_EQ(access((root + "/usr/bin/ruvo").c_str(), X_OK), 0);
+  EXPECT_EQ(canonical(root + "/usr/games/ruvo"), canonical(root + "/usr/bin/ruvo"));
+
+  // Every file the program reads, and every icon, as the build made it (or absent with it).
+  std::vector<std::pair<std::string, std::string>> assets;  // in the build, in the package
+  auto data = [&](const std::string &name) { assets.push_back({name, "/usr/share/ruvo/" + name}); };
+  for (int i = 1; i <= 18; ++i) data("snd/" + std::to_string(i) + ".ogg");
+  for (int i = 1; i <= 4; ++i) data("snd/d" + std::to_string(i) + ".ogg");
+  for (const char *image : {"l0", "l1", "l2", "fona"}) data(std::string("img/") + image + ".png");
+  for (int size : {16, 32, 48, 64, 128, 256}) {
+    std::string n = std::to_string(size);
+    assets.push_back(
+        {"icons/ruvo-" + n + ".png", "/usr/share/icons/hicolor/" + n + "x" + n + "/apps/ruvo.png"});
+  }
+  for (const auto &a : assets)
+    EXPECT_TRUE(readFile(buildDir + "/" + a.first) == readFile(root + a.second))
+        << a.first << " differs from " << a.second;
+}
+
+TEST_F(Unpacked, DesktopEntryStartsTheInstalledCommand) {
+  std::istringstream entry(readFile(root + "/usr/share/applications/ruvo.desktop"));
+  std::string line;
+  int commands = 0;
+  bool category = false;
+  while (std::getline(entry, line)) {
+    if (line.rfind("Exec=", 0) == 0) {
+      std::string command = line.substr(5, line.find(' ') - 5);
+      EXPECT_EQ(access((root + "/usr/bin/" + command).c_str(), X_OK), 0) << line;
+      ++commands;
+    }
+    if (line.rfind("Categories=", 0) == 0)
+      category =
+          line.find("Game;") != std::string::npos || line.find("AudioVideo;") != std::string::npos;
+  }
+  EXPECT_GT(commands, 0);
+  EXPECT_TRUE(category);
+}
+
+TEST_F(Unpacked, ManualPageRendersWithoutWarnings) {
+  std::string page = root + "/usr/share/man/man6/ruvo.6.gz";
+  int status;
+  std::string text = shell(
+      "MANWIDTH=80 man --warnings -E UTF-8 -l '" + page + "' 2>" + root + "/warnings", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(readFile(root + "/warnings"), "");
+  for (const char *section : {"NAME", "SYNOPSIS", "KEYS", "FILES", "EXIT STATUS"})
+    EXPECT_NE(text.find(section), std::string::npos) << section;
+}
+
+// Without a display the program says so at once: proof that the launcher found and ran it,
+// called by its path, through the games link, or through a link of the user's elsewhere.
+TEST_F(Unpacked, EachLauncherRunsTheProgramFromAnywhere) {
+  ASSERT_EQ(mkdir((root + "/elsewhere").c_str(), 0755), 0);
+  ASSERT_EQ(symlink((root + "/usr/bin/ruvo").c_str(), (root + "/elsewhere/ruvo").c_str()), 0);
+  for (const char *launcher : {"/usr/bin/ruvo", "/usr/games/ruvo", "/elsewhere/ruvo"}) {
+    program = launchPath(root + launcher, "/", {"window"},
+                         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(waitExit(program, 10), 0) << launcher;
+    EXPECT_NE(readFile(program.err).find("Video initialization failed: "), std::string::npos)
+        << launcher << ": " << readFile(program.err);
+  }
+}
+
+TEST_F(Unpacked, LauncherShowsTheWindowInTheDataFolderAndEscapeEndsIt) {
+  ASSERT_NE(startXServer(1280, 720), "");
+  display = openDisplay();
+  ASSERT_NE(display, nullptr);
+  program = launchPath(root + "/usr/bin/ruvo", "/", {"window"}, {"SDL_AUDIODRIVER=dummy"});
+  Window w = findWindow(display, program.pid, 20);
+  ASSERT_NE(w, 0u) << readFile(program.err);
+
+  // The launcher has become the program, running in the data folder.
+  std::string proc = "/proc/" + std::to_string(program.pid);
+  EXPECT_EQ(canonical(proc + "/exe"), canonical(root + "/usr/lib/ruvo/ruvo"));
+  EXPECT_EQ(canonical(proc + "/cwd"), canonical(root + "/usr/share/ruvo"));
+  int width, height;
+  windowSize(display, w, &width, &height);
+  EXPECT_EQ(width, 960);
+  EXPECT_EQ(height, 540);
+  sleepSeconds(1.0);  // the title comes after the images
+  EXPECT_EQ(titleOf(display, w), windowTitle);
+
+  // Keys typed during the black hold are read when it ends.
+  sendKey(display, w, XK_Escape, true);
+  sendKey(display, w, XK_Escape, false);
+  EXPECT_EQ(waitExit(program, 10), 0);
+}
