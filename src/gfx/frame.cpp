@@ -4,8 +4,13 @@
 
 #include "gfx.h"
 
+// The intro spans t = 0 to 10000. A negative t only comes after the millisecond clock has
+// run past 2^31 (about 24.8 days): that is long after the intro, and the intro's integer
+// arithmetic would overflow there.
+static bool inIntro(int32_t t) { return t >= 0 && t <= 10000; }
+
 int32_t introSlide(int32_t t) {
-  if (t > 10000) return 0;
+  if (!inIntro(t)) return 0;
   float d = (float)(10000 - t) / 10000.0f;
   return (int32_t)((3.0f - (d + d)) * (d * d) * 400.0f);
 }
@@ -62,7 +67,7 @@ void drawFrame(int32_t t) {
   }
   for (const Body &body : bodies) drawBody(body);
 
-  if (t < 10000) {
+  if (inIntro(t) && t < 10000) {
     gl.color4f(0, 0, 0, (float)overlayAlphaByte(t) * 0.00390625f);
     gl.begin(GL_TRIANGLE_STRIP);
     gl.vertex2f(0, 0);

@@ -119,6 +119,8 @@ TEST_F(Frame, IntroSlideAndOverlay) {
   } cases[] = {
       {1, 399, 254}, {1000, 388, 229}, {5000, 200, 127}, {7500, 62, 63},
       {9961, 0, 0},  {9999, 0, 0},     {10000, 0, -1},   {123456, 0, -1},
+      // Past the clock's 2^31 ms wrap the time is negative: long after the intro.
+      {-1, 0, -1},   {-2000000000, 0, -1}, {INT32_MIN, 0, -1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << "t = " << c.t);
