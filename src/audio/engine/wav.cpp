@@ -21,7 +21,7 @@ struct MemoryFile {
 static size_t memoryRead(void *into, size_t size, size_t count, void *source) {
   MemoryFile *file = (MemoryFile *)source;
   size_t items = size ? std::min(count, (file->size - file->position) / size) : 0;
-  std::memcpy(into, file->bytes + file->position, items * size);
+  if (items) std::memcpy(into, file->bytes + file->position, items * size);
   file->position += items * size;
   return items;
 }
