@@ -46,7 +46,8 @@ TEST_P(WavLoad, DecodesWholeFileAtTheOutputRate) {
   unsigned second = c.channels == 1 ? 0 : 1;
   EXPECT_NEAR(measuredHz(wav.channelData(1), wav.frames(), 44100), second ? 882 : 441, 0.5);
   float peak = 0;
-  for (unsigned i = 0; i < wav.frames(); ++i) peak = std::max(peak, std::fabs(wav.channelData(0)[i]));
+  for (unsigned i = 0; i < wav.frames(); ++i)
+    peak = std::max(peak, std::fabs(wav.channelData(0)[i]));
   EXPECT_NEAR(peak, 0.5f, 0.05f);
 }
 

@@ -114,8 +114,8 @@ public:
 
   // Starts the engine, stopping it first if it runs. AUTO means SDL2, the only device back
   // end. With SDL2 the default output device is opened and mixed in SDL's callback at the
-  // rate and buffer size it grants. Without a device the result is BACKEND_FAILED and the engine stays usable and
-  // silent at the asked rate. Only 2 channels are mixed.
+  // rate and buffer size it grants. Without a device the result is BACKEND_FAILED and the
+  // engine stays usable and silent at the asked rate. Only 2 channels are mixed.
   int init(unsigned flags = CLIP_ROUNDOFF, unsigned backend = AUTO, unsigned sampleRate = 44100,
            unsigned bufferSize = 2048, unsigned channels = 2);
   // Stops every voice, closes the device and frees the filter instances.
