@@ -11,6 +11,8 @@
 #pragma once
 #include "engine/engine.h"
 
+extern Soloud audioEngine;
+
 constexpr int noteBankSize = 18;
 constexpr int hitBankSize = 6;
 

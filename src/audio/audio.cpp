@@ -1,0 +1,37 @@
+// audio.cpp - the program's engine, reverb and sample banks, and their start-up.
+#include <cstdio>
+
+#include "audio.h"
+
+// Static objects of one file are built in this order and destroyed in reverse: the
+// samples stop their voices while the engine still runs, and the engine goes last.
+Soloud audioEngine;
+static FreeverbFilter reverb;
+Wav noteBank[noteBankSize];
+Wav hitBank[hitBankSize];
+
+static void startAudio(unsigned backend) {
+  audioEngine.init(Soloud::CLIP_ROUNDOFF, backend, 44100, 2048, 2);
+  audioEngine.setGlobalFilter(0, &reverb);
+  audioEngine.setFilterParameter(0, 0, FreeverbFilter::WET, 0.25f);
+  // The numbered notes fan out from slot 9: odd numbers upwards, even ones downwards.
+  char path[32];
+  for (int n = 1; n <= 18; ++n) {
+    snprintf(path, sizeof path, "snd/%d.ogg", n);
+    noteBank[n % 2 ? 9 + (n - 1) / 2 : 9 - n / 2].load(path);
+  }
+  for (int n = 1; n <= 4; ++n) {
+    snprintf(path, sizeof path, "snd/d%d.ogg", n);
+    hitBank[n - 1].load(path);
+  }
+}
+
+void setupAudio() { startAudio(Soloud::SDL2); }
+
+void setupAudioOffline() { startAudio(Soloud::NULLDRIVER); }
+
+void play(Wav &sample, float volume, float pan) { audioEngine.play(sample, volume, pan); }
+
+void playClocked(double timeSec, Wav &sample, float volume, float pan) {
+  audioEngine.playClocked(timeSec, sample, volume, pan);
+}

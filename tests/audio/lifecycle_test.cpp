@@ -1,0 +1,65 @@
+// lifecycle_test.cpp - samples that go away or reload while they play, under a running mix.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "oggfixture.h"
+
+TEST(Lifecycle, SampleDestroyedOrReloadedWhilePlayingStopsItsVoices) {
+  Soloud engine;
+  engine.init(0, Soloud::NULLDRIVER);
+  std::vector<unsigned char> bytes = encodeOgg(noise(20000, 0.3f, 5), 1, 44100);
+  Wav other;
+  loadSignal(other, tone(20000, 441, 44100, 0.3f), 1);
+  for (bool destroy : {true, false}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "reloaded");
+    auto wav = std::make_unique<Wav>();
+    ASSERT_EQ(wav->loadMem(bytes.data(), bytes.size()), ENGINE_OK);
+    unsigned a = engine.play(*wav, 1, -1);
+    unsigned b = engine.play(*wav, 1, 1);
+    unsigned kept = engine.play(other, 1, 0);
+    mixFrames(engine, 1000);
+    if (destroy)
+      wav.reset();
+    else
+      ASSERT_EQ(wav->loadMem(bytes.data(), bytes.size()), ENGINE_OK);
+    EXPECT_FALSE(engine.isValidVoiceHandle(a));
+    EXPECT_FALSE(engine.isValidVoiceHandle(b));
+    EXPECT_TRUE(engine.isValidVoiceHandle(kept));
+    mixFrames(engine, 20000);
+  }
+}
+
+// The mix runs on a thread of its own, as the device callback does, while the main thread
+// keeps loading, playing and destroying samples.
+TEST(Lifecycle, SamplesComeAndGoWhileAnotherThreadMixes) {
+  Soloud engine;
+  engine.init(Soloud::CLIP_ROUNDOFF, Soloud::NULLDRIVER);
+  FreeverbFilter reverb;
+  engine.setGlobalFilter(0, &reverb);
+  std::vector<unsigned char> bytes = encodeOgg(noise(3000, 0.3f, 9), 1, 44100);
+  std::atomic<bool> done{false};
+  std::atomic<unsigned> mixes{0};
+  std::thread mixer([&] {
+    std::vector<float> buffer(2 * 256);
+    while (!done) {
+      engine.mix(buffer.data(), 256);
+      ++mixes;
+      std::this_thread::sleep_for(std::chrono::microseconds(100));  // as a device would wait
+    }
+  });
+  for (int round = 0; round < 200; ++round) {
+    Wav wav;
+    ASSERT_EQ(wav.loadMem(bytes.data(), bytes.size()), ENGINE_OK);
+    for (int i = 0; i < 4; ++i) engine.playClocked(round * 0.01 + i * 0.001, wav, 0.5f, 0);
+    engine.play(wav, 0.5f, 0.3f);
+    std::this_thread::yield();
+  }
+  while (mixes < 10) std::this_thread::yield();
+  done = true;
+  mixer.join();
+  EXPECT_EQ(engine.getActiveVoiceCount(), 0u);
+}

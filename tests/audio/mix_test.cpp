@@ -1,0 +1,182 @@
+// mix_test.cpp - voices: volume and pan per channel, overlap, the voice table, clocked starts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "oggfixture.h"
+
+// An engine without a device and without round-off, so the mix is the plain sum of voices.
+struct LinearMix : testing::Test {
+  Soloud engine;
+  Wav sound;
+  void SetUp() override {
+    ASSERT_EQ(engine.init(0, Soloud::NULLDRIVER), ENGINE_OK);
+    loadSignal(sound, noise(3000, 0.2f, 7), 1);
+  }
+  // The sample as it should sound when started `at` frames into the mix, with a gain.
+  void addExpected(std::vector<float> &into, unsigned at, float gain) const {
+    for (unsigned i = 0; i < sound.frames() && at + i < into.size(); ++i)
+      into[at + i] += sound.channelData(0)[i] * gain;
+  }
+};
+
+static void expectSignal(const std::vector<float> &got, const std::vector<float> &want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) ASSERT_NEAR(got[i], want[i], 1e-6) << "frame " << i;
+}
+
+struct GainCase {
+  float volume, pan;
+  double left, right;  // volume * cos((pan + 1) pi / 4), volume * sin((pan + 1) pi / 4)
+};
+
+class Gains : public testing::TestWithParam<GainCase> {};
+
+TEST_P(Gains, VolumeAndPanLandOnEachChannel) {
+  const GainCase &c = GetParam();
+  Soloud engine;
+  engine.init(0, Soloud::NULLDRIVER);
+  std::vector<float> left = noise(2000, 0.3f, 1), right = noise(2000, 0.3f, 2);
+  for (unsigned channels : {1u, 2u}) {
+    SCOPED_TRACE(channels == 1 ? "mono sample" : "stereo sample");
+    Wav wav;
+    loadSignal(wav, channels == 1 ? left : interleave(left, right), channels);
+    engine.play(wav, c.volume, c.pan);
+    std::vector<float> out = mixFrames(engine, wav.frames() + 100);
+    for (unsigned i = 0; i < wav.frames() + 100; ++i) {
+      bool in = i < wav.frames();
+      ASSERT_NEAR(out[2 * i], in ? wav.channelData(0)[i] * c.left : 0, 1e-6) << i;
+      ASSERT_NEAR(out[2 * i + 1], in ? wav.channelData(1)[i] * c.right : 0, 1e-6) << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pans, Gains,
+                         testing::Values(GainCase{1, 0, M_SQRT1_2, M_SQRT1_2},
+                                         GainCase{0.5f, -1, 0.5, 0},
+                                         GainCase{0.8f, 1, 0, 0.8},
+                                         GainCase{1, 0.5f, 0.38268343, 0.92387953},
+                                         GainCase{2, -0.5f, 1.84775907, 0.76536686},
+                                         GainCase{0, 0.3f, 0, 0}));
+
+TEST_F(LinearMix, PlaysOfOneSampleOverlap) {
+  unsigned first = engine.play(sound, 1, -1);
+  std::vector<float> head = mixFrames(engine, 300);
+  unsigned second = engine.play(sound, 0.5f, -1);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(engine.getActiveVoiceCount(), 2u);
+  std::vector<float> tail = mixFrames(engine, 3500);
+  head.insert(head.end(), tail.begin(), tail.end());
+
+  std::vector<float> want(3800);
+  addExpected(want, 0, 1);
+  addExpected(want, 300, 0.5f);
+  expectSignal(channel(head, 0), want);
+  EXPECT_EQ(engine.getActiveVoiceCount(), 0u);
+}
+
+TEST_F(LinearMix, EmptySampleEndsAtOnceWithoutSound) {
+  Wav empty;
+  unsigned handle = engine.play(empty, 1, 0);
+  EXPECT_NE(handle, 0u);
+  EXPECT_FALSE(engine.isValidVoiceHandle(handle));
+  EXPECT_EQ(engine.getActiveVoiceCount(), 0u);
+  EXPECT_EQ(energy(mixFrames(engine, 1000), 0, 2000), 0);
+}
+
+TEST_F(LinearMix, FullVoiceTableGivesUpTheOldestVoice) {
+  std::vector<unsigned> handles;
+  for (unsigned i = 0; i <= Soloud::maxVoices; ++i) handles.push_back(engine.play(sound, 1, 0));
+  EXPECT_EQ(engine.getActiveVoiceCount(), Soloud::maxVoices);
+  EXPECT_FALSE(engine.isValidVoiceHandle(handles[0]));
+  for (unsigned i = 1; i < handles.size(); ++i) ASSERT_TRUE(engine.isValidVoiceHandle(handles[i]));
+  engine.play(sound, 1, 0);
+  EXPECT_FALSE(engine.isValidVoiceHandle(handles[1]));
+  EXPECT_TRUE(engine.isValidVoiceHandle(handles[2]));
+}
+
+TEST_F(LinearMix, PausedVoiceWaitsAndResumesWhereItWas) {
+  unsigned handle = engine.play(sound, 1, -1, true);
+  std::vector<float> out = mixFrames(engine, 500);
+  EXPECT_EQ(energy(out, 0, out.size()), 0);
+  EXPECT_TRUE(engine.isValidVoiceHandle(handle));
+  engine.setPause(handle, false);
+  out = mixFrames(engine, 3000);
+  std::vector<float> want(3000);
+  addExpected(want, 0, 1);
+  expectSignal(channel(out, 0), want);
+}
+
+TEST_F(LinearMix, OnlyTheMainBusPlays) {
+  EXPECT_EQ(engine.play(sound, 1, 0, false, 1), 0u);
+  EXPECT_EQ(engine.playClocked(0, sound, 1, 0, 2), 0u);
+  EXPECT_EQ(engine.getActiveVoiceCount(), 0u);
+}
+
+TEST_F(LinearMix, LoadingFollowsTheRunningEngineRate) {
+  std::vector<unsigned char> bytes = encodeOgg(tone(4410, 441, 44100, 0.5f), 1, 44100);
+  engine.init(0, Soloud::NULLDRIVER, 48000);
+  Wav wav;
+  ASSERT_EQ(wav.loadMem(bytes.data(), bytes.size()), ENGINE_OK);
+  EXPECT_NEAR(wav.frames(), 4800u, 4);
+  engine.deinit();
+  ASSERT_EQ(wav.loadMem(bytes.data(), bytes.size()), ENGINE_OK);
+  EXPECT_EQ(wav.frames(), 4410u);
+}
+
+// Two clocked plays between the same two mixes: where does the second start?
+struct ClockCase {
+  const char *name;
+  double first, second;
+  unsigned expectStart;
+};
+
+class Clocked : public LinearMix, public testing::WithParamInterface<ClockCase> {};
+
+TEST_P(Clocked, LaterPlaysAreDelayedFromTheReference) {
+  const ClockCase &c = GetParam();
+  engine.playClocked(c.first, sound, 1, -1);
+  engine.playClocked(c.second, sound, 0.5f, -1);
+  std::vector<float> want(6000);
+  addExpected(want, 0, 1);
+  addExpected(want, c.expectStart, 0.5f);
+  expectSignal(channel(mixFrames(engine, 6000), 0), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, Clocked,
+    testing::Values(ClockCase{"tenMsLater", 1.0, 1.01, 441},
+                    ClockCase{"sameTime", 2.5, 2.5, 0},
+                    ClockCase{"lastFrameOfTheBuffer", 0.0, 2048.0 / 44100, 2048},
+                    ClockCase{"pastTheBuffer", 0.0, 2049.0 / 44100, 0},
+                    ClockCase{"beforeTheReference", 1.0, 0.99, 0}),
+    [](const testing::TestParamInfo<ClockCase> &info) { return std::string(info.param.name); });
+
+TEST_F(LinearMix, EachMixClearsTheClockReference) {
+  engine.playClocked(0.5, sound, 1, -1);
+  std::vector<float> out = mixFrames(engine, 100);
+  // A new interval: 1.0 becomes the reference and starts at once, 1.01 441 frames after it.
+  engine.playClocked(1.0, sound, 0.5f, -1);
+  engine.playClocked(1.01, sound, 0.25f, -1);
+  std::vector<float> tail = mixFrames(engine, 4000);
+  out.insert(out.end(), tail.begin(), tail.end());
+  std::vector<float> want(4100);
+  addExpected(want, 0, 1);
+  addExpected(want, 100, 0.5f);
+  addExpected(want, 100 + 441, 0.25f);
+  expectSignal(channel(out, 0), want);
+}
+
+TEST_F(LinearMix, ClockedDelaysRunAcrossBuffers) {
+  engine.playClocked(1.0, sound, 1, -1);
+  engine.playClocked(1.04, sound, 0.5f, -1);  // 1764 frames later
+  std::vector<float> out;
+  for (int i = 0; i < 40; ++i) {  // in pieces of 100 frames
+    std::vector<float> part = mixFrames(engine, 100);
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  std::vector<float> want(4000);
+  addExpected(want, 0, 1);
+  addExpected(want, 1764, 0.5f);
+  expectSignal(channel(out, 0), want);
+}
