@@ -49,6 +49,7 @@ bool writeNotes(const std::string &sndDir);      // "1.ogg".."18.ogg"
 bool writePercussion(const std::string &sndDir); // "d1.ogg".."d4.ogg"
 
 // Images.
-bool writeLayers(const std::string &imgDir);                               // l0, l1, l2
-bool writeAtlas(const std::string &imgDir, const std::string &fontPath);   // fona.png
-bool writeIcons(const std::string &iconDir, const std::string &fontPath);  // ruvo-N.png
+struct Font;
+bool writeLayers(const std::string &imgDir);                  // l0, l1, l2
+bool writeAtlas(const std::string &imgDir, const Font &font); // fona.png
+bool writeIcons(const std::string &iconDir, const Font &font); // ruvo-N.png

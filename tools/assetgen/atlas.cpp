@@ -16,10 +16,7 @@ static float fitScale(const Font &font, int code) {
   return inkPx / std::fmax(std::fmax(w, h), 1.0f);
 }
 
-bool writeAtlas(const std::string &imgDir, const std::string &fontPath) {
-  Font font;
-  if (!loadFont(font, fontPath))
-    return false;
+bool writeAtlas(const std::string &imgDir, const Font &font) {
   // One scale for all letters and digits, so that their sizes agree; a wider or taller
   // sign is shrunk to fit its cell.
   float common = 1e9f;

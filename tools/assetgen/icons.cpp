@@ -22,10 +22,7 @@ static Canvas paintIcon(const Font &font, int size) {
   return cv;
 }
 
-bool writeIcons(const std::string &iconDir, const std::string &fontPath) {
-  Font font;
-  if (!loadFont(font, fontPath))
-    return false;
+bool writeIcons(const std::string &iconDir, const Font &font) {
   for (int size : iconSizes)
     if (!writePng(iconDir + "/ruvo-" + std::to_string(size) + ".png", paintIcon(font, size)))
       return false;

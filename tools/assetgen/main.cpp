@@ -4,6 +4,7 @@
 //
 // The output depends on nothing but the font: the same bytes on every run.
 #include "assetgen.h"
+#include "font.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +14,10 @@ int main(int argc, char **argv) {
     fprintf(stderr, "usage: ruvo-assets OUTDIR FONT.ttf\n");
     return 2;
   }
-  std::string out = argv[1], font = argv[2];
+  std::string out = argv[1];
+  Font font;
+  if (!loadFont(font, argv[2]))
+    return 1;
   std::error_code ec;
   for (const char *dir : {"snd", "img", "icons"}) {
     std::filesystem::create_directories(out + "/" + dir, ec);
