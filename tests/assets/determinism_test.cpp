@@ -36,11 +36,13 @@ TEST(Generator, twoRunsWriteTheSameBytesAsTheBuild) {
   std::filesystem::remove_all(second);
 }
 
-TEST(Generator, failsClearlyWithoutAFont) {
+// Without its font the generator fails before it writes anything.
+TEST(Generator, failsWithoutAFontAndWritesNothing) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
                               ("ruvo-assets-" + std::to_string(getpid()) + "-nofont");
   std::string command = std::string("\"") + GENERATOR + "\" \"" + dir.string() +
                         "\" /nonexistent/font.ttf 2>/dev/null";
   EXPECT_NE(std::system(command.c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir));
   std::filesystem::remove_all(dir);
 }
