@@ -6,10 +6,8 @@
 
 static std::vector<AssetFile> listAssets() {
   std::vector<AssetFile> files;
-  for (int n = 1; n <= 18; n++)
-    files.push_back({"snd/" + std::to_string(n) + ".ogg", 0, 0});
-  for (int n = 1; n <= 4; n++)
-    files.push_back({"snd/d" + std::to_string(n) + ".ogg", 0, 0});
+  for (int n = 1; n <= 18; n++) files.push_back({"snd/" + std::to_string(n) + ".ogg", 0, 0});
+  for (int n = 1; n <= 4; n++) files.push_back({"snd/d" + std::to_string(n) + ".ogg", 0, 0});
   for (const char *layer : {"img/l0.png", "img/l1.png", "img/l2.png"})
     files.push_back({layer, 960, 540});
   files.push_back({"img/fona.png", 1024, 1024});
@@ -24,8 +22,7 @@ std::string builtAsset(const std::string &path) { return std::string(ASSET_DIR) 
 
 bool decodeSound(const std::string &file, Sound &sound) {
   OggVorbis_File vf;
-  if (ov_fopen(file.c_str(), &vf) != 0)
-    return false;
+  if (ov_fopen(file.c_str(), &vf) != 0) return false;
   vorbis_info *info = ov_info(&vf, -1);
   sound.rate = (int)info->rate;
   sound.channels = info->channels;
@@ -42,8 +39,7 @@ bool decodeSound(const std::string &file, Sound &sound) {
 bool decodeImage(const std::string &file, Image &image) {
   int channels;
   unsigned char *px = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
-  if (!px)
-    return false;
+  if (!px) return false;
   image.rgba.assign(px, px + (size_t)image.width * image.height * 4);
   stbi_image_free(px);
   return true;

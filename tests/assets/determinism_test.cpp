@@ -1,13 +1,13 @@
 // determinism_test.cpp - the generator gives the same bytes on every run: two runs into
 // fresh folders agree with each other and with what the build step wrote.
-#include "assetfiles.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "assetfiles.h"
 
 static std::string readAll(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
@@ -18,7 +18,8 @@ static std::string generateInto(const char *name) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
                               ("ruvo-assets-" + std::to_string(getpid()) + "-" + name);
   std::filesystem::remove_all(dir);
-  std::string command = std::string("\"") + GENERATOR + "\" \"" + dir.string() + "\" \"" + FONT + "\"";
+  std::string command =
+      std::string("\"") + GENERATOR + "\" \"" + dir.string() + "\" \"" + FONT + "\"";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   return dir.string();
 }

@@ -1,8 +1,8 @@
 // images_test.cpp - the generated images, decoded as the toy decodes them: sizes, the
 // opaque sky and the see-through overlays, the glyph atlas cell by cell, and the icons.
-#include "assetfiles.h"
-
 #include <gtest/gtest.h>
+
+#include "assetfiles.h"
 
 static Image decoded(const std::string &path) {
   Image image;
@@ -13,15 +13,13 @@ static Image decoded(const std::string &path) {
 // Share of pixels whose alpha is `alpha`.
 static double shareWithAlpha(const Image &image, int alpha) {
   size_t n = 0;
-  for (size_t i = 3; i < image.rgba.size(); i += 4)
-    n += image.rgba[i] == alpha;
+  for (size_t i = 3; i < image.rgba.size(); i += 4) n += image.rgba[i] == alpha;
   return (double)n / ((size_t)image.width * image.height);
 }
 
 TEST(Images, everyImageDecodesToItsSize) {
   for (const AssetFile &f : assetFiles) {
-    if (f.width == 0)
-      continue;
+    if (f.width == 0) continue;
     SCOPED_TRACE(f.path);
     Image image = decoded(f.path);
     EXPECT_EQ(image.width, f.width);
@@ -61,9 +59,9 @@ TEST(Layers, composedPictureIsLight) {
 // The atlas: 16 x 16 cells by code (column c & 15, row c >> 4). The toy samples each glyph
 // from a square 1/64 of a cell inside the cell's top left and 62/64 of a cell wide.
 struct Cell {
-  int x0, y0, size;           // the cell in pixels
-  int inkX0, inkY0, inkX1, inkY1; // bounding box of alpha > 0, inclusive; x0 > x1 if none
-  bool allWhite;              // RGB 255 wherever alpha > 0
+  int x0, y0, size;                // the cell in pixels
+  int inkX0, inkY0, inkX1, inkY1;  // bounding box of alpha > 0, inclusive; x0 > x1 if none
+  bool allWhite;                   // RGB 255 wherever alpha > 0
 };
 
 static Cell cellOf(const Image &atlas, int code) {
@@ -72,8 +70,7 @@ static Cell cellOf(const Image &atlas, int code) {
   for (int y = 0; y < size; y++)
     for (int x = 0; x < size; x++) {
       const unsigned char *p = atlas.at(c.x0 + x, c.y0 + y);
-      if (p[3] == 0)
-        continue;
+      if (p[3] == 0) continue;
       c.inkX0 = std::min(c.inkX0, x), c.inkY0 = std::min(c.inkY0, y);
       c.inkX1 = std::max(c.inkX1, x), c.inkY1 = std::max(c.inkY1, y);
       c.allWhite = c.allWhite && p[0] == 255 && p[1] == 255 && p[2] == 255;
@@ -112,8 +109,7 @@ TEST(Atlas, capitalsFillMostOfTheirCell) {
 TEST(Atlas, spaceAndNonPrintableCodesAreEmpty) {
   Image atlas = decoded("img/fona.png");
   for (int code = 0; code < 256; code++) {
-    if (code >= 33 && code <= 126)
-      continue;
+    if (code >= 33 && code <= 126) continue;
     Cell c = cellOf(atlas, code);
     EXPECT_GT(c.inkX0, c.inkX1) << "code " << code;
   }
@@ -125,8 +121,7 @@ TEST(Icons, blueDiscWithOrangeLetterOnTransparentGround) {
     SCOPED_TRACE(testing::Message() << "size " << size);
     Image icon = decoded("icons/ruvo-" + std::to_string(size) + ".png");
     ASSERT_EQ(icon.width, size);
-    for (int corner : {0, size - 1})
-      EXPECT_EQ(icon.at(corner, 0)[3], 0);
+    for (int corner : {0, size - 1}) EXPECT_EQ(icon.at(corner, 0)[3], 0);
     const unsigned char *rim = icon.at(size * 47 / 100, size * 47 / 100 - size * 36 / 100);
     EXPECT_EQ(rim[3], 255);
     EXPECT_GT(rim[2], 150);

@@ -1,11 +1,11 @@
 // sounds_test.cpp - the generated samples, decoded: format, length, level, a silent end,
 // and the pitch of every note against the slot its file goes to.
-#include "assetfiles.h"
-#include "notepitch.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "assetfiles.h"
+#include "notepitch.h"
 
 static const double pi = 3.14159265358979323846;
 
@@ -19,16 +19,14 @@ static double seconds(const Sound &s) { return (double)s.samples.size() / s.rate
 
 static double peakDb(const Sound &s) {
   float peak = 0.0f;
-  for (float v : s.samples)
-    peak = std::fmax(peak, std::fabs(v));
+  for (float v : s.samples) peak = std::fmax(peak, std::fabs(v));
   return 20.0 * std::log10(peak);
 }
 
 static float tailPeak(const Sound &s, double tailSec) {
   size_t n = (size_t)(tailSec * s.rate), from = s.samples.size() - n;
   float peak = 0.0f;
-  for (size_t i = from; i < s.samples.size(); i++)
-    peak = std::fmax(peak, std::fabs(s.samples[i]));
+  for (size_t i = from; i < s.samples.size(); i++) peak = std::fmax(peak, std::fabs(s.samples[i]));
   return peak;
 }
 
@@ -59,16 +57,14 @@ static double dominantHz(const Sound &s, double lo, double hi) {
   double best = lo, bestMag = -1.0;
   for (double hz = lo; hz <= hi; hz += 2.0) {
     double m = magnitudeAt(shortStretch, hz, s.rate);
-    if (m > bestMag)
-      best = hz, bestMag = m;
+    if (m > bestMag) best = hz, bestMag = m;
   }
   std::vector<double> longStretch = hannStretch(s, 0.02, 1.2);
   double coarse = best;
   bestMag = -1.0;
   for (double hz = coarse - 3.0; hz <= coarse + 3.0; hz += 0.02) {
     double m = magnitudeAt(longStretch, hz, s.rate);
-    if (m > bestMag)
-      best = hz, bestMag = m;
+    if (m > bestMag) best = hz, bestMag = m;
   }
   return best;
 }
@@ -85,8 +81,7 @@ static double notePitch(int n) {
 
 TEST(Samples, everySampleIsMono44100) {
   for (const AssetFile &f : assetFiles) {
-    if (f.width != 0)
-      continue;
+    if (f.width != 0) continue;
     SCOPED_TRACE(f.path);
     Sound s = decoded(f.path);
     EXPECT_EQ(s.rate, 44100);
@@ -130,10 +125,9 @@ TEST(Notes, slotsMapOneToOne) {
 
 TEST(Notes, pitchRisesWithTheSlotOverThreeOctaves) {
   double bySlot[noteCount];
-  for (int n = 1; n <= noteCount; n++)
-    bySlot[noteSlotOfFile(n)] = notePitch(n);
+  for (int n = 1; n <= noteCount; n++) bySlot[noteSlotOfFile(n)] = notePitch(n);
   for (int slot = 1; slot < noteCount; slot++)
-    EXPECT_GT(bySlot[slot], bySlot[slot - 1] * 1.05) << "slot " << slot; // at least a semitone
+    EXPECT_GT(bySlot[slot], bySlot[slot - 1] * 1.05) << "slot " << slot;  // at least a semitone
   double octaves = std::log2(bySlot[noteCount - 1] / bySlot[0]);
   EXPECT_GE(octaves, 3.0);
   EXPECT_LE(octaves, 4.0);

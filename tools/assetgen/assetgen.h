@@ -45,11 +45,11 @@ void addMode(std::vector<float> &s, double hz, double amp, double decaySec, doub
 void addContactNoise(std::vector<float> &s, Rng &rng, double amplitude, double decaySec,
                      double lowpassHz);
 
-bool writeNotes(const std::string &sndDir);      // "1.ogg".."18.ogg"
-bool writePercussion(const std::string &sndDir); // "d1.ogg".."d4.ogg"
+bool writeNotes(const std::string &sndDir);       // "1.ogg".."18.ogg"
+bool writePercussion(const std::string &sndDir);  // "d1.ogg".."d4.ogg"
 
 // Images.
 struct Font;
-bool writeLayers(const std::string &imgDir);                  // l0, l1, l2
-bool writeAtlas(const std::string &imgDir, const Font &font); // fona.png
-bool writeIcons(const std::string &iconDir, const Font &font); // ruvo-N.png
+bool writeLayers(const std::string &imgDir);                    // l0, l1, l2
+bool writeAtlas(const std::string &imgDir, const Font &font);   // fona.png
+bool writeIcons(const std::string &iconDir, const Font &font);  // ruvo-N.png

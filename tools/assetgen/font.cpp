@@ -14,8 +14,8 @@ bool loadFont(Font &font, const std::string &path) {
   while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
     font.file.insert(font.file.end(), chunk, chunk + n);
   fclose(f);
-  if (font.file.empty() ||
-      !stbtt_InitFont(&font.info, font.file.data(), stbtt_GetFontOffsetForIndex(font.file.data(), 0))) {
+  if (font.file.empty() || !stbtt_InitFont(&font.info, font.file.data(),
+                                           stbtt_GetFontOffsetForIndex(font.file.data(), 0))) {
     fprintf(stderr, "ruvo-assets: %s is not a TrueType font\n", path.c_str());
     return false;
   }
@@ -24,9 +24,8 @@ bool loadFont(Font &font, const std::string &path) {
 
 GlyphBox glyphBox(const Font &font, int codepoint, float scale) {
   int x0, y0, x1, y1;
-  if (!stbtt_GetCodepointBox(&font.info, codepoint, &x0, &y0, &x1, &y1))
-    return {0, 0, 0, 0};
-  return {x0 * scale, -y1 * scale, x1 * scale, -y0 * scale}; // font units have y up
+  if (!stbtt_GetCodepointBox(&font.info, codepoint, &x0, &y0, &x1, &y1)) return {0, 0, 0, 0};
+  return {x0 * scale, -y1 * scale, x1 * scale, -y0 * scale};  // font units have y up
 }
 
 void drawGlyph(Canvas &cv, const Font &font, int codepoint, float scale, float cx, float cy,
@@ -38,8 +37,7 @@ void drawGlyph(Canvas &cv, const Font &font, int codepoint, float scale, float c
   int w, h, bx, by;
   unsigned char *bitmap = stbtt_GetCodepointBitmapSubpixel(&font.info, scale, scale, ox - fx,
                                                            oy - fy, codepoint, &w, &h, &bx, &by);
-  if (!bitmap)
-    return;
+  if (!bitmap) return;
   for (int y = 0; y < h; y++)
     for (int x = 0; x < w; x++)
       if (bitmap[y * w + x])

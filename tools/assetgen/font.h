@@ -1,11 +1,11 @@
 // font.h - the TrueType font the atlas and the icons are drawn with, and glyph rendering.
 #pragma once
-#include "paint.h"
-
 #include <stb_truetype.h>
 
+#include "paint.h"
+
 struct Font {
-  std::vector<unsigned char> file; // stb_truetype reads from it for as long as the font lives
+  std::vector<unsigned char> file;  // stb_truetype reads from it for as long as the font lives
   stbtt_fontinfo info;
 };
 

@@ -11,14 +11,14 @@ static float bankY(float x) { return 303.0f + 0.8f * x; }
 static float driftY(float x) {
   float y = 514.0f - 9.0f * std::sin(x * 0.019f + 0.5f) - 5.0f * std::sin(x * 0.047f + 1.3f);
   float out = std::fmax(0.0f, (x - 870.0f) / 80.0f);
-  return y + out * out * 45.0f; // below the bottom edge at the right
+  return y + out * out * 45.0f;  // below the bottom edge at the right
 }
 
 // The snow's top: the bank blends into the drifts with a rounded join.
 static float snowTop(float x) {
   float a = bankY(x), b = driftY(x), k = 24.0f;
   float h = clamp01(0.5f + 0.5f * (b - a) / k);
-  return b + (a - b) * h + k * h * (1.0f - h); // smooth maximum of the two depths
+  return b + (a - b) * h + k * h * (1.0f - h);  // smooth maximum of the two depths
 }
 
 static void paintSnow(Canvas &cv) {
@@ -26,7 +26,8 @@ static void paintSnow(Canvas &cv) {
       cv, 0, 290, layerW, layerH, [](float x, float y) { return y > snowTop(x); },
       [](float x, float y) {
         float depth = y - snowTop(x);
-        Colour c = mixColour(hexColour(0xfdfdff), hexColour(0xdce3f3), smoothstep(2.0f, 120.0f, depth));
+        Colour c =
+            mixColour(hexColour(0xfdfdff), hexColour(0xdce3f3), smoothstep(2.0f, 120.0f, depth));
         // A cool shade just under the lip where the snow curls over.
         float lip = smoothstep(0.0f, 3.0f, depth) * (1.0f - smoothstep(3.0f, 16.0f, depth));
         return mixColour(c, hexColour(0xd3daf0), 0.35f * lip * smoothstep(250.0f, 330.0f, x));
@@ -57,8 +58,7 @@ static void paintGarland(Canvas &cv) {
     int count = (int)((b - a) / 34.0f);
     for (int i = 1; i < count; i++) {
       float x = a + (b - a) * i / count, y = wireY(x);
-      if (x < 6.0f || x > layerW - 10.0f)
-        continue;
+      if (x < 6.0f || x > layerW - 10.0f) continue;
       Colour c = hexColour(bulbs[bulb++ % 5]);
       float cy = y + 8.0f;
       glowDisc(cv, x, cy, 16.0f, 15.0f, {c.r, c.g, c.b, 0.38f});
@@ -77,17 +77,15 @@ static void paintGarland(Canvas &cv) {
 
 static void paintFlakes(Canvas &cv) {
   Rng rng = {0x5e0f1a4eu};
-  for (int i = 0; i < 160; i++) { // distant snow: soft dots
+  for (int i = 0; i < 160; i++) {  // distant snow: soft dots
     float x = randomRange(rng, 0.0f, layerW - 6.0f), y = randomRange(rng, 40.0f, 480.0f);
     float r = randomRange(rng, 1.0f, 2.2f);
-    if (y < snowTop(x) - 4.0f)
-      glowDisc(cv, x, y, r + 1.0f, 1.6f, hexColour(0xffffff, 0.8f));
+    if (y < snowTop(x) - 4.0f) glowDisc(cv, x, y, r + 1.0f, 1.6f, hexColour(0xffffff, 0.8f));
   }
   for (int i = 0; i < 46; i++) {
     float x = randomRange(rng, 10.0f, layerW - 16.0f), y = randomRange(rng, 50.0f, 470.0f);
     float r = randomRange(rng, 3.5f, 8.5f), angle = randomRange(rng, 0.0f, 1.0472f);
-    if (y < snowTop(x) - r)
-      drawSnowflake(cv, x, y, r, angle, hexColour(0xffffff, 0.92f));
+    if (y < snowTop(x) - r) drawSnowflake(cv, x, y, r, angle, hexColour(0xffffff, 0.92f));
   }
 }
 

@@ -15,7 +15,8 @@ static Canvas paintIcon(const Font &font, int size) {
   for (float o = 0.1f; o < 0.35f; o += 0.1f)
     fillDisc(cv, c + r * o, c + r * o, r * (1.0f - o), hexColour(0x000000, 0.07f));
 
-  float scale = r * (size <= 32 ? 1.2f : 1.05f) / (glyphBox(font, 'R', 1.0f).y1 - glyphBox(font, 'R', 1.0f).y0);
+  float scale = r * (size <= 32 ? 1.2f : 1.05f) /
+                (glyphBox(font, 'R', 1.0f).y1 - glyphBox(font, 'R', 1.0f).y0);
   float shift = std::fmax(0.5f, s * 0.03f);
   drawGlyph(cv, font, 'R', scale, c + shift, c + shift, hexColour(0x000000));
   drawGlyph(cv, font, 'R', scale, c, c, hexColour(0xff7f00));

@@ -1,6 +1,7 @@
 // layers.cpp - writes the three background layers.
-#include "assetgen.h"
 #include "layers.h"
+
+#include "assetgen.h"
 
 bool writeLayers(const std::string &imgDir) {
   return writePng(imgDir + "/l0.png", paintSky()) && writePng(imgDir + "/l1.png", paintTown()) &&

@@ -5,6 +5,6 @@
 
 constexpr int layerW = 960, layerH = 540;
 
-Canvas paintSky();        // l0
-Canvas paintTown();       // l1
-Canvas paintForeground(); // l2
+Canvas paintSky();         // l0
+Canvas paintTown();        // l1
+Canvas paintForeground();  // l2

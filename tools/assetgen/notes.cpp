@@ -5,9 +5,9 @@
 
 static bool writeNote(const std::string &path, int slot) {
   double hz = noteHz[slot];
-  double p = slot / (double)(noteCount - 1); // 0 lowest, 1 highest
-  double body = 2.9 - 1.0 * p;               // low bars ring longer
-  double ring = 0.85 - 0.4 * p;              // decay of the fundamental
+  double p = slot / (double)(noteCount - 1);  // 0 lowest, 1 highest
+  double body = 2.9 - 1.0 * p;                // low bars ring longer
+  double ring = 0.85 - 0.4 * p;               // decay of the fundamental
   Rng rng = {0x9e3779b9u + (uint32_t)slot};
 
   std::vector<float> s((size_t)(body * sampleRate), 0.0f);
@@ -21,7 +21,6 @@ static bool writeNote(const std::string &path, int slot) {
 
 bool writeNotes(const std::string &sndDir) {
   for (int n = 1; n <= noteCount; n++)
-    if (!writeNote(sndDir + "/" + std::to_string(n) + ".ogg", noteSlotOfFile(n)))
-      return false;
+    if (!writeNote(sndDir + "/" + std::to_string(n) + ".ogg", noteSlotOfFile(n))) return false;
   return true;
 }

@@ -1,11 +1,11 @@
 // ogg.cpp - writes mono samples as an Ogg Vorbis file. The stream serial number is fixed
 // and nothing depends on the clock, so the same samples always give the same bytes.
-#include "assetgen.h"
-
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
 #include <cstdio>
+
+#include "assetgen.h"
 
 static const int streamSerial = 0x52757630;
 static const float vorbisQuality = 0.6f;
@@ -23,8 +23,7 @@ static bool writePages(ogg_stream_state &os, FILE *f, bool flush) {
 
 bool writeOgg(const std::string &path, const std::vector<float> &samples) {
   FILE *f = fopen(path.c_str(), "wb");
-  if (!f)
-    return false;
+  if (!f) return false;
 
   vorbis_info vi;
   vorbis_info_init(&vi);
@@ -47,7 +46,7 @@ bool writeOgg(const std::string &path, const std::vector<float> &samples) {
   ogg_stream_packetin(&os, &header);
   ogg_stream_packetin(&os, &comments);
   ogg_stream_packetin(&os, &codebooks);
-  bool ok = writePages(os, f, true); // the headers end on a page of their own
+  bool ok = writePages(os, f, true);  // the headers end on a page of their own
 
   // Hand the samples over in chunks, then an empty write that marks the end of the stream.
   size_t done = 0;
@@ -56,8 +55,7 @@ bool writeOgg(const std::string &path, const std::vector<float> &samples) {
     int frames = (int)std::min((size_t)chunkFrames, samples.size() - done);
     if (frames > 0) {
       float **buffer = vorbis_analysis_buffer(&vd, frames);
-      for (int i = 0; i < frames; i++)
-        buffer[0][i] = samples[done + i];
+      for (int i = 0; i < frames; i++) buffer[0][i] = samples[done + i];
       done += frames;
     }
     vorbis_analysis_wrote(&vd, frames);

@@ -13,8 +13,7 @@ const float subSampleY[16] = {0.03125f, 0.53125f, 0.28125f, 0.78125f, 0.15625f, 
 Canvas newCanvas(int w, int h) { return {w, h, std::vector<float>((size_t)w * h * 4, 0.0f)}; }
 
 void blendPixel(Canvas &cv, int x, int y, Colour c, float cover) {
-  if (x < 0 || y < 0 || x >= cv.w || y >= cv.h)
-    return;
+  if (x < 0 || y < 0 || x >= cv.w || y >= cv.h) return;
   float a = clamp01(c.a * cover);
   float *p = &cv.px[((size_t)y * cv.w + x) * 4];
   p[0] = c.r * a + p[0] * (1.0f - a);
@@ -39,8 +38,7 @@ bool writePng(const std::string &path, const Canvas &cv) {
       size_t i = ((size_t)y * cv.w + x) * 4;
       float a = cv.px[i + 3];
       int alpha = (int)std::lround(clamp01(a) * 255.0f);
-      if (alpha == 0)
-        continue; // fully transparent pixels stay 0 in all four bytes
+      if (alpha == 0) continue;  // fully transparent pixels stay 0 in all four bytes
       for (int c = 0; c < 3; c++) {
         float v = clamp01(cv.px[i + c] / a) * 255.0f + ditherAt(x, y, c);
         out[i + c] = (unsigned char)std::min(255.0f, std::floor(v));
@@ -69,8 +67,7 @@ bool insidePolygon(const float *xy, int n, float x, float y) {
   bool in = false;
   for (int i = 0, j = n - 1; i < n; j = i++) {
     float xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
-    if ((yi > y) != (yj > y) && x < xi + (y - yi) * (xj - xi) / (yj - yi))
-      in = !in;
+    if ((yi > y) != (yj > y) && x < xi + (y - yi) * (xj - xi) / (yj - yi)) in = !in;
   }
   return in;
 }
@@ -83,7 +80,8 @@ void fillPolygon(Canvas &cv, const float *xy, int n, Colour c) {
     y0 = std::min(y0, xy[2 * i + 1]);
     y1 = std::max(y1, xy[2 * i + 1]);
   }
-  fillShape(cv, x0, y0, x1, y1, [&](float x, float y) { return insidePolygon(xy, n, x, y); }, c);
+  fillShape(
+      cv, x0, y0, x1, y1, [&](float x, float y) { return insidePolygon(xy, n, x, y); }, c);
 }
 
 float segmentDistance(float ax, float ay, float bx, float by, float x, float y) {
@@ -117,12 +115,12 @@ void drawFir(Canvas &cv, float x, float baseY, float height, Colour needles, Col
     float apex = top + crown * 0.2f * k;
     float base = top + crown * (0.4f + 0.2f * k);
     float half = crown * (0.16f + 0.075f * k);
-    float covered = k == 0 ? apex : top + crown * (0.4f + 0.2f * (k - 1)); // upper tier's base
+    float covered = k == 0 ? apex : top + crown * (0.4f + 0.2f * (k - 1));  // upper tier's base
     auto inTier = [=](float px, float py) {
-      float u = std::fabs(px - x) / half; // 0 at the trunk, 1 at the tips
+      float u = std::fabs(px - x) / half;  // 0 at the trunk, 1 at the tips
       float t = (py - apex) / (base - apex);
-      float edge = std::pow(t, 1.25f); // slightly concave sides
-      float hem = base - (base - apex) * 0.12f * (1.0f - u * u); // tips droop below the middle
+      float edge = std::pow(t, 1.25f);                            // slightly concave sides
+      float hem = base - (base - apex) * 0.12f * (1.0f - u * u);  // tips droop below the middle
       return t > 0.0f && u < edge && py < hem;
     };
     fillShape(cv, x - half, apex, x + half, base, inTier, needles);
@@ -138,7 +136,7 @@ void drawFir(Canvas &cv, float x, float baseY, float height, Colour needles, Col
 }
 
 void drawSnowflake(Canvas &cv, float cx, float cy, float r, float angle, Colour c) {
-  float seg[6 * 3][4]; // each arm and its two side branches
+  float seg[6 * 3][4];  // each arm and its two side branches
   for (int k = 0; k < 6; k++) {
     float a = angle + k * 1.0471976f;
     float ux = std::cos(a), uy = std::sin(a);
@@ -155,8 +153,7 @@ void drawSnowflake(Canvas &cv, float cx, float cy, float r, float angle, Colour 
   auto inFlake = [&](float ox, float oy) {
     return [&, ox, oy](float x, float y) {
       for (auto &s : seg)
-        if (segmentDistance(s[0] + ox, s[1] + oy, s[2] + ox, s[3] + oy, x, y) < half)
-          return true;
+        if (segmentDistance(s[0] + ox, s[1] + oy, s[2] + ox, s[3] + oy, x, y) < half) return true;
       return false;
     };
   };

@@ -8,7 +8,7 @@
 #include <vector>
 
 struct Colour {
-  float r, g, b, a; // 0..1, straight (not premultiplied) alpha
+  float r, g, b, a;  // 0..1, straight (not premultiplied) alpha
 };
 
 // 0xRRGGBB with an alpha.
@@ -30,7 +30,7 @@ inline float smoothstep(float e0, float e1, float v) {
 
 struct Canvas {
   int w, h;
-  std::vector<float> px; // premultiplied RGBA, row-major, first row at the top
+  std::vector<float> px;  // premultiplied RGBA, row-major, first row at the top
 };
 
 Canvas newCanvas(int w, int h);
@@ -45,7 +45,10 @@ bool writePng(const std::string &path, const Canvas &cv);
 extern const float subSampleX[16], subSampleY[16];
 
 inline Colour paintAt(Colour c, float, float) { return c; }
-template <class Paint> Colour paintAt(const Paint &paint, float x, float y) { return paint(x, y); }
+template <class Paint>
+Colour paintAt(const Paint &paint, float x, float y) {
+  return paint(x, y);
+}
 
 // Paints the pixels of the box (x0, y0)-(x1, y1) that the shape `inside(x, y)` covers, in
 // `paint` (a Colour, or a function of the pixel centre giving one), each weighted by the
@@ -58,10 +61,8 @@ void fillShape(Canvas &cv, float x0, float y0, float x1, float y1, const Inside 
   for (int y = iy0; y < iy1; y++)
     for (int x = ix0; x < ix1; x++) {
       int n = 0;
-      for (int i = 0; i < 16; i++)
-        n += inside(x + subSampleX[i], y + subSampleY[i]) ? 1 : 0;
-      if (n > 0)
-        blendPixel(cv, x, y, paintAt(paint, x + 0.5f, y + 0.5f), n / 16.0f);
+      for (int i = 0; i < 16; i++) n += inside(x + subSampleX[i], y + subSampleY[i]) ? 1 : 0;
+      if (n > 0) blendPixel(cv, x, y, paintAt(paint, x + 0.5f, y + 0.5f), n / 16.0f);
     }
 }
 
@@ -72,8 +73,7 @@ void paintArea(Canvas &cv, float x0, float y0, float x1, float y1, const Paint &
   int ix0 = std::max(0, (int)std::floor(x0)), iy0 = std::max(0, (int)std::floor(y0));
   int ix1 = std::min(cv.w, (int)std::ceil(x1)), iy1 = std::min(cv.h, (int)std::ceil(y1));
   for (int y = iy0; y < iy1; y++)
-    for (int x = ix0; x < ix1; x++)
-      blendPixel(cv, x, y, paint(x + 0.5f, y + 0.5f), 1.0f);
+    for (int x = ix0; x < ix1; x++) blendPixel(cv, x, y, paint(x + 0.5f, y + 0.5f), 1.0f);
 }
 
 void fillDisc(Canvas &cv, float cx, float cy, float r, Colour c);

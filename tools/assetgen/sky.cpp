@@ -9,8 +9,7 @@ struct Stop {
 };
 
 static Colour gradient(const Stop *stops, int n, float t) {
-  if (t <= stops[0].at)
-    return hexColour(stops[0].rgb);
+  if (t <= stops[0].at) return hexColour(stops[0].rgb);
   for (int i = 1; i < n; i++)
     if (t < stops[i].at) {
       float u = smoothstep(stops[i - 1].at, stops[i].at, t);
@@ -21,15 +20,17 @@ static Colour gradient(const Stop *stops, int n, float t) {
 
 // A range of far mountains: peaks with straight flanks, their outline roughened a little.
 struct Peak {
-  float x, y, left, right; // the summit and the steepness of its two flanks
+  float x, y, left, right;  // the summit and the steepness of its two flanks
 };
 
-static float flankY(const Peak &p, float x) { return p.y + (x < p.x ? p.left : p.right) * std::fabs(x - p.x); }
+static float flankY(const Peak &p, float x) {
+  return p.y + (x < p.x ? p.left : p.right) * std::fabs(x - p.x);
+}
 
 struct Range {
   const Peak *peaks;
   int count;
-  std::vector<float> rough; // small offsets at 1 px steps over x = -32..992
+  std::vector<float> rough;  // small offsets at 1 px steps over x = -32..992
 };
 
 static Range makeRange(const Peak *peaks, int count, uint32_t seed) {
@@ -37,7 +38,7 @@ static Range makeRange(const Peak *peaks, int count, uint32_t seed) {
   const int n = 1024;
   std::vector<float> h(n + 1, 0.0f);
   float amp = 7.0f;
-  for (int step = n; step > 1; step /= 2) { // midpoint displacement
+  for (int step = n; step > 1; step /= 2) {  // midpoint displacement
     for (int i = step / 2; i < n; i += step)
       h[i] = (h[i - step / 2] + h[i + step / 2]) * 0.5f + randomRange(rng, -amp, amp);
     amp *= 0.6f;
@@ -49,8 +50,7 @@ static Range makeRange(const Peak *peaks, int count, uint32_t seed) {
 static int ownerAt(const Range &r, float x) {
   int best = 0;
   for (int k = 1; k < r.count; k++)
-    if (flankY(r.peaks[k], x) < flankY(r.peaks[best], x))
-      best = k;
+    if (flankY(r.peaks[k], x) < flankY(r.peaks[best], x)) best = k;
   return best;
 }
 
@@ -65,8 +65,7 @@ static float ridgeAt(const Range &r, float x) {
 static void paintRange(Canvas &cv, const Range &r, float base, float capDepth, Colour lit,
                        Colour shade, Colour haze, Colour snow, Colour snowShade) {
   float top = base;
-  for (int k = 0; k < r.count; k++)
-    top = std::fmin(top, r.peaks[k].y - 10.0f);
+  for (int k = 0; k < r.count; k++) top = std::fmin(top, r.peaks[k].y - 10.0f);
   auto body = [&](float x, float y) { return y > ridgeAt(r, x); };
   fillShape(cv, 0, top, layerW, layerH, body, [&](float x, float y) {
     const Peak &p = r.peaks[ownerAt(r, x)];
@@ -86,10 +85,12 @@ static void paintRange(Canvas &cv, const Range &r, float base, float capDepth, C
 
 Canvas paintSky() {
   Canvas cv = newCanvas(layerW, layerH);
-  static const Stop sky[] = {{0.00f, 0x98a4d2}, {0.30f, 0xb3b6de}, {0.52f, 0xd3cbe5},
-                             {0.66f, 0xf0dbe3}, {0.74f, 0xf7e4dc}};
-  paintArea(cv, 0, 0, layerW, layerH,
-            [&](float, float y) { return gradient(sky, 5, y / layerH); });
+  static const Stop sky[] = {{0.00f, 0x98a4d2},
+                             {0.30f, 0xb3b6de},
+                             {0.52f, 0xd3cbe5},
+                             {0.66f, 0xf0dbe3},
+                             {0.74f, 0xf7e4dc}};
+  paintArea(cv, 0, 0, layerW, layerH, [&](float, float y) { return gradient(sky, 5, y / layerH); });
 
   // Moon with its halo, top left, where the letters rarely pass.
   const float moonX = 128.0f, moonY = 86.0f, moonR = 28.0f;
@@ -107,8 +108,7 @@ Canvas paintSky() {
     float size = randomRange(rng, 0.6f, 1.5f);
     float d = std::hypot(x - moonX, y - moonY);
     float a = (1.0f - y / 260.0f) * smoothstep(70.0f, 160.0f, d);
-    if (a < 0.05f)
-      continue;
+    if (a < 0.05f) continue;
     glowDisc(cv, x, y, size * 3.5f, size * 3.0f, hexColour(0xffffff, 0.25f * a));
     fillDisc(cv, x, y, size, hexColour(0xfffdf4, 0.9f * a));
   }
@@ -118,9 +118,9 @@ Canvas paintSky() {
                                   {250, 192, 0.7f, 0.95f}, {372, 238, 0.6f, 0.5f},
                                   {530, 214, 0.8f, 0.6f},  {700, 240, 0.5f, 0.8f},
                                   {880, 222, 0.75f, 0.6f}};
-  static const Peak nearPeaks[] = {{30, 302, 0.35f, 0.5f},  {178, 284, 0.55f, 0.4f},
-                                   {320, 304, 0.4f, 0.6f},  {470, 292, 0.5f, 0.35f},
-                                   {650, 306, 0.4f, 0.5f},  {830, 290, 0.45f, 0.4f}};
+  static const Peak nearPeaks[] = {{30, 302, 0.35f, 0.5f}, {178, 284, 0.55f, 0.4f},
+                                   {320, 304, 0.4f, 0.6f}, {470, 292, 0.5f, 0.35f},
+                                   {650, 306, 0.4f, 0.5f}, {830, 290, 0.45f, 0.4f}};
   paintRange(cv, makeRange(farPeaks, 7, 0x0badcafeu), 372.0f, 28.0f, hexColour(0xb3b1d6),
              hexColour(0x9e9dc8), hexColour(0xe2d5e5), hexColour(0xf6f4fb), hexColour(0xd9d8ee));
   paintRange(cv, makeRange(nearPeaks, 6, 0x1234abcdu), 384.0f, 13.0f, hexColour(0xa4a6cd),

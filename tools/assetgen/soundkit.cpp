@@ -1,7 +1,7 @@
 // soundkit.cpp - shaping helpers shared by the note and percussion synthesisers.
-#include "assetgen.h"
-
 #include <cmath>
+
+#include "assetgen.h"
 
 void finishSound(std::vector<float> &s, double attackSec, double fadeSec, double silenceSec,
                  double peakDb) {
@@ -9,21 +9,16 @@ void finishSound(std::vector<float> &s, double attackSec, double fadeSec, double
   int n = (int)s.size();
   int attack = (int)(attackSec * sampleRate);
   int fade = (int)(fadeSec * sampleRate);
-  for (int i = 0; i < attack && i < n; i++)
-    s[i] *= (float)(0.5 - 0.5 * std::cos(pi * i / attack));
+  for (int i = 0; i < attack && i < n; i++) s[i] *= (float)(0.5 - 0.5 * std::cos(pi * i / attack));
   for (int i = 0; i < fade && i < n; i++)
     s[n - 1 - i] *= (float)(0.5 - 0.5 * std::cos(pi * i / fade));
-  if (fade > 0 && n > 0)
-    s[n - 1] = 0.0f;
   s.resize(n + (size_t)(silenceSec * sampleRate), 0.0f);
 
   float peak = 0.0f;
-  for (float v : s)
-    peak = std::fmax(peak, std::fabs(v));
+  for (float v : s) peak = std::fmax(peak, std::fabs(v));
   if (peak > 0.0f) {
     float gain = (float)(std::pow(10.0, peakDb / 20.0) / peak);
-    for (float &v : s)
-      v *= gain;
+    for (float &v : s) v *= gain;
   }
 }
 
@@ -36,7 +31,7 @@ void addContactNoise(std::vector<float> &s, Rng &rng, double amplitude, double d
   int n = (int)std::fmin((double)s.size(), 12.0 * decaySec * sampleRate);
   for (int i = 0; i < n; i++) {
     double white = randomRange(rng, -1.0f, 1.0f);
-    lp1 += k * (white - lp1); // two one-pole stages: a gentle 12 dB/octave roll-off
+    lp1 += k * (white - lp1);  // two one-pole stages: a gentle 12 dB/octave roll-off
     lp2 += k * (lp1 - lp2);
     s[i] += (float)(env * lp2);
     env *= decay;
@@ -46,8 +41,7 @@ void addContactNoise(std::vector<float> &s, Rng &rng, double amplitude, double d
 void addMode(std::vector<float> &s, double hz, double amp, double decaySec, double glide,
              double glideSec) {
   const double pi = 3.14159265358979323846;
-  if (hz * (1.0 + glide) >= 0.45 * sampleRate)
-    return; // would alias
+  if (hz * (1.0 + glide) >= 0.45 * sampleRate) return;  // would alias
   double phase = 0.0;
   for (size_t i = 0; i < s.size(); i++) {
     double t = (double)i / sampleRate;
