@@ -49,8 +49,8 @@ void runSpawner();
 void stepWorld();
 
 // One disc's part of a tick starting at tSec seconds: motion, contacts, floor, walls and
-// top limit, on bodies[slot] in place. stepWorld runs it for every live Letter and Pebble.
-void updateBody(int32_t slot, float tSec);
+// top limit, on bodies[i] in place. stepWorld runs it for every live Letter and Pebble.
+void updateBody(int32_t i, float tSec);
 
 // Note slot (0 to 17) for a disc sinking through the floor at x.
 int32_t noteSlot(float x);

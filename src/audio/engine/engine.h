@@ -191,8 +191,8 @@ private:
   bool running = false;
   bool hasClockReference = false;
   double clockReference = 0;
-  float mixLeft[blockFrames];
-  float mixRight[blockFrames];
+  float mixLeft[blockFrames] = {};
+  float mixRight[blockFrames] = {};
 
   // SDL2 back end
   uint32_t device = 0;

@@ -41,8 +41,8 @@ private:
   std::vector<float> memory;
   Delay combs[2][8];
   Delay allpasses[2][4];
-  float input[chunkFrames];
-  float wet[2][chunkFrames];
+  float input[chunkFrames] = {};
+  float wet[2][chunkFrames] = {};
 };
 
 // Four combs at once: each comb's lowpass state is a serial chain from frame to frame, so
