@@ -18,9 +18,12 @@ bool readsAsGlVersion(const char *version) {
 bool resolveGl(GlLookup lookup) {
   GlApi table{};
   bool complete = true;
+// A return type and a parameter list cannot be parenthesised.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define RUVO_GL_RESOLVE(ret, field, name, params)                     \
   table.field = reinterpret_cast<ret(APIENTRY *) params>(lookup(#name)); \
   complete = complete && table.field != nullptr;
+  // NOLINTEND(bugprone-macro-parentheses)
   RUVO_GL_FUNCTIONS(RUVO_GL_RESOLVE)
 #undef RUVO_GL_RESOLVE
   if (!complete) return false;

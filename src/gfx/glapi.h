@@ -30,6 +30,8 @@
   X(const GLubyte *, getString, glGetString, (GLenum name))
 
 struct GlApi {
+// A return type and a parameter list cannot be parenthesised.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define RUVO_GL_FIELD(ret, field, name, params) ret(APIENTRY *field) params;
   RUVO_GL_FUNCTIONS(RUVO_GL_FIELD)
 #undef RUVO_GL_FIELD

@@ -11,6 +11,10 @@
 // which give the same averages.
 static const size_t narrowSumPixelLimit = 8421504;
 
+// The analyser cannot tie n to w * h and takes the tables for empty when w and h are not;
+// stb_image never decodes an image with a zero side.
+// NOLINTBEGIN(clang-analyzer-unix.Malloc)
+
 // Summed-area tables of the four channels: sums[c][y * w + x] is the sum of channel c over
 // columns 0..x and rows 0..y, built in one row-major pass with a running row sum.
 template <typename Sum>
@@ -34,6 +38,7 @@ static Sum sumAt(const Sum *table, size_t w, long x, long y) {
   if (x < 0 || y < 0) return 0;
   return table[(size_t)y * w + (size_t)x];
 }
+// NOLINTEND(clang-analyzer-unix.Malloc)
 
 // One lw x lh level: each texel averages its bw x bh block of level-0 pixels without the
 // block's first column and first row. A block one pixel wide (or high) would have no column

@@ -31,6 +31,7 @@ void setupRamps() {
 // cursor's own slot back, to be overwritten.
 int32_t allocBody() {
   int32_t c = bodyCursor;
+  // cppcheck-suppress arrayIndexOutOfBoundsCond ; c wraps to 0 before it reaches bodyCapacity
   for (int32_t n = 0; bodies[c].life != 0 && n < bodyCapacity; ++n) {
     c = c + 1;
     if (c == bodyCapacity) c = 0;

@@ -13,6 +13,7 @@ void Soloud::sdlCallback(void *engine, uint8_t *stream, int bytes) {
 // scratch buffer made at open.
 void Soloud::mixDevice(uint8_t *stream, int bytes) {
   if (!deviceS16) {
+    // cppcheck-suppress invalidPointerCast ; a float device's stream holds floats
     mix((float *)stream, (unsigned)bytes / (2 * sizeof(float)));
     return;
   }
