@@ -1,0 +1,48 @@
+// export.h - the parts of ruvo-export: its command line, the output file, the hidden
+// picture, the ffmpeg process and the progress line.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr int frameWidth = 960, frameHeight = 540;
+constexpr int mixRate = 44100;
+
+enum VideoFormat { Mp4, WebM };
+
+struct ExportRequest {
+  int32_t durationMs;
+  int32_t fps;
+  VideoFormat format;
+  const char *output;
+};
+
+// The command line, checked; bad input ends the process with one line and status 2.
+ExportRequest readCommandLine(int argc, char **argv);
+
+// Prints "ruvo-export: <message>" as one line, removes the partial output, exits with status.
+[[noreturn]] void fail(int status, const char *format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// The video is written to a hidden file beside OUTPUT and renamed to it only when complete.
+// reserveOutput makes that file (status 2 when OUTPUT cannot be written).
+void reserveOutput(const char *output);
+const char *partialPath();
+void commitOutput();
+// Set while ffmpeg runs, so that an interrupted export ends it too.
+void noteEncoderProcess(int pid);
+
+// A hidden 960 x 540 window with the program's view; frames read back top row first.
+void openOffscreen();
+void readFrame(uint8_t *rgb);
+
+// ffmpeg: raw RGB frames in, raw stereo float in, the container out. Any failure of it ends
+// the process through fail().
+void startEncoder(const ExportRequest &request);
+void queueAudio(const float *interleavedStereo, size_t frames);
+void sendFrame(const uint8_t *rgb);
+void finishEncoder();
+
+// "[####....] done/total frames, elapsed, left" on standard error, only on a terminal.
+void startProgress();
+void showProgress(int64_t done, int64_t total);
+void endProgress();
