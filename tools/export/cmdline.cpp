@@ -18,8 +18,8 @@ constexpr int32_t maxDurationMs = 86400 * 1000;
 // times.
 constexpr int32_t maxFps = 1000;
 
-static const char help[] =
-    USAGE "\n"
+static const char help[] = USAGE
+    "\n"
     "Renders the greeting, picture and sound, into a video file. Run it from the folder\n"
     "that holds snd/ and img/; it needs a display (a hidden window is drawn into) and ffmpeg.\n"
     "  --seconds S  length in seconds (default 580.5: the intro, the whole text, a tail)\n"
@@ -61,8 +61,10 @@ ExportRequest readCommandLine(int argc, char **argv) {
     if (seconds || fps) {
       if (i + 1 == argc) fail(2, "%s wants a value (" USAGE ")", arg);
       const char *value = argv[++i];
-      if (seconds) request.durationMs = readSeconds(value);
-      else request.fps = readFps(value);
+      if (seconds)
+        request.durationMs = readSeconds(value);
+      else
+        request.fps = readFps(value);
     } else if (!strcmp(arg, "--help") || !strcmp(arg, "-h")) {
       fputs(help, stdout);
       exit(0);

@@ -33,28 +33,26 @@ static std::vector<std::string> encoderArguments(const ExportRequest &request) {
       "ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
       // Both inputs are described in full, so ffmpeg need not read ahead to probe them: a
       // probe of one pipe that waited for data behind the other would stall both.
-      "-probesize", "32", "-analyzeduration", "0",
-      "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", "960x540",
-      "-framerate", std::to_string(request.fps), "-i", "pipe:0",
-      "-probesize", "32", "-analyzeduration", "0",
-      "-f", __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? "f32le" : "f32be",
-      "-ar", std::to_string(mixRate), "-ac", "2", "-i", "pipe:3",
-      "-map", "0:v:0", "-map", "1:a:0",
+      "-probesize", "32", "-analyzeduration", "0", "-f", "rawvideo", "-pix_fmt", "rgb24",
+      "-video_size", "960x540", "-framerate", std::to_string(request.fps), "-i", "pipe:0",
+      "-probesize", "32", "-analyzeduration", "0", "-f",
+      __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? "f32le" : "f32be", "-ar", std::to_string(mixRate),
+      "-ac", "2", "-i", "pipe:3", "-map", "0:v:0", "-map", "1:a:0",
       // Converted and labelled as BT.709, so that players show the colours drawn.
-      "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
-      "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
-      "-color_range", "tv"};
+      "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p", "-colorspace", "bt709",
+      "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"};
   const std::vector<std::string> codecs =
       request.format == Mp4
-          ? std::vector<std::string>{"-c:v", "libx264", "-preset", "medium", "-crf", "18",
-                                     "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
-                                     "-f", "mp4"}
-          : std::vector<std::string>{"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0",
-                                     "-deadline", "good", "-cpu-used", "4", "-row-mt", "1",
-                                     "-c:a", "libopus", "-b:a", "160k", "-f", "webm"};
+          ? std::vector<std::string>{"-c:v",      "libx264",    "-preset", "medium", "-crf",
+                                     "18",        "-c:a",       "aac",     "-b:a",   "192k",
+                                     "-movflags", "+faststart", "-f",      "mp4"}
+          : std::vector<std::string>{"-c:v",    "libvpx-vp9", "-crf", "30",        "-b:v",
+                                     "0",       "-deadline",  "good", "-cpu-used", "4",
+                                     "-row-mt", "1",          "-c:a", "libopus",   "-b:a",
+                                     "160k",    "-f",         "webm"};
   args.insert(args.end(), codecs.begin(), codecs.end());
-  for (const char *a : {"-threads", "4", "-fflags", "+bitexact", "-flags:v", "+bitexact",
-                        "-flags:a", "+bitexact"})
+  for (const char *a :
+       {"-threads", "4", "-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact"})
     args.push_back(a);
   args.push_back(partialPath());
   return args;

@@ -20,8 +20,7 @@ struct ExportRequest {
 ExportRequest readCommandLine(int argc, char **argv);
 
 // Prints "ruvo-export: <message>" as one line, removes the partial output, exits with status.
-[[noreturn]] void fail(int status, const char *format, ...)
-    __attribute__((format(printf, 2, 3)));
+[[noreturn]] void fail(int status, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
 // The video is written to a hidden file beside OUTPUT and renamed to it only when complete.
 // reserveOutput makes that file (status 2 when OUTPUT cannot be written).

@@ -9,7 +9,7 @@
 #include "export.h"
 #include "gfx.h"
 
-static std::vector<uint8_t> bottomUp(frameWidth * frameHeight * 3);
+static std::vector<uint8_t> bottomUp(frameWidth *frameHeight * 3);
 
 void openOffscreen() {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
@@ -21,9 +21,9 @@ void openOffscreen() {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window *surface = SDL_CreateWindow("ruvo-export", SDL_WINDOWPOS_UNDEFINED,
-                                         SDL_WINDOWPOS_UNDEFINED, frameWidth, frameHeight,
-                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_Window *surface =
+      SDL_CreateWindow("ruvo-export", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, frameWidth,
+                       frameHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!surface) fail(1, "cannot make a hidden window to draw in: %s", SDL_GetError());
   if (!SDL_GL_CreateContext(surface)) fail(1, "no OpenGL context: %s", SDL_GetError());
   if (!resolveGl(SDL_GL_GetProcAddress)) fail(1, "the OpenGL driver lacks calls the picture needs");

@@ -52,8 +52,7 @@ void reserveOutput(const char *output) {
   finalPath = output;
   // Beside OUTPUT, so that the rename stays on one file system.
   size_t cut = finalPath.rfind('/') + 1;  // 0 when there is no folder part
-  std::string pattern =
-      finalPath.substr(0, cut) + "." + finalPath.substr(cut) + ".partial-XXXXXX";
+  std::string pattern = finalPath.substr(0, cut) + "." + finalPath.substr(cut) + ".partial-XXXXXX";
   int fd = mkstemp(&pattern[0]);
   if (fd < 0) fail(2, "cannot write \"%s\": %s", output, strerror(errno));
   close(fd);

@@ -12,8 +12,10 @@ static std::chrono::steady_clock::time_point started, drawn;
 
 static void printDuration(char *out, size_t size, double seconds) {
   long s = (long)(seconds + 0.5);
-  if (s >= 3600) snprintf(out, size, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-  else snprintf(out, size, "%ld:%02ld", s / 60, s % 60);
+  if (s >= 3600)
+    snprintf(out, size, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+  else
+    snprintf(out, size, "%ld:%02ld", s / 60, s % 60);
 }
 
 void startProgress() {
