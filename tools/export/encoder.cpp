@@ -26,34 +26,44 @@ static std::string outputName;
 static std::vector<uint8_t> audioQueue;
 static size_t audioSent;
 
+// Appends the words of a space-separated list.
+static void addWords(std::vector<std::string> &args, const std::string &words) {
+  size_t start = 0, end;
+  do {
+    end = words.find(' ', start);
+    args.push_back(words.substr(start, end - start));
+    start = end + 1;
+  } while (end != std::string::npos);
+}
+
 // The same settings every time, and no version strings in the file: two exports with the
 // same arguments decode to the same frames and samples.
 static std::vector<std::string> encoderArguments(const ExportRequest &request) {
-  std::vector<std::string> args = {
-      "ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
-      // Both inputs are described in full, so ffmpeg need not read ahead to probe them: a
-      // probe of one pipe that waited for data behind the other would stall both.
-      "-probesize", "32", "-analyzeduration", "0", "-f", "rawvideo", "-pix_fmt", "rgb24",
-      "-video_size", "960x540", "-framerate", std::to_string(request.fps), "-i", "pipe:0",
-      "-probesize", "32", "-analyzeduration", "0", "-f",
-      __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? "f32le" : "f32be", "-ar", std::to_string(mixRate),
-      "-ac", "2", "-i", "pipe:3", "-map", "0:v:0", "-map", "1:a:0",
-      // Converted and labelled as BT.709, so that players show the colours drawn.
-      "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p", "-colorspace", "bt709",
-      "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"};
-  const std::vector<std::string> codecs =
-      request.format == Mp4
-          ? std::vector<std::string>{"-c:v",      "libx264",    "-preset", "medium", "-crf",
-                                     "18",        "-c:a",       "aac",     "-b:a",   "192k",
-                                     "-movflags", "+faststart", "-f",      "mp4"}
-          : std::vector<std::string>{"-c:v",    "libvpx-vp9", "-crf", "30",        "-b:v",
-                                     "0",       "-deadline",  "good", "-cpu-used", "4",
-                                     "-row-mt", "1",          "-c:a", "libopus",   "-b:a",
-                                     "160k",    "-f",         "webm"};
-  args.insert(args.end(), codecs.begin(), codecs.end());
-  for (const char *a :
-       {"-threads", "4", "-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact"})
-    args.push_back(a);
+  std::vector<std::string> args;
+  const std::string fps = std::to_string(request.fps), rate = std::to_string(mixRate);
+  const char *floats = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? "f32le" : "f32be";
+  addWords(args, "ffmpeg -hide_banner -loglevel error -y");
+  // Both inputs are described in full, so ffmpeg need not read ahead to probe them: a probe
+  // of one pipe that waited for data queued behind the other would stall both.
+  addWords(args, "-probesize 32 -analyzeduration 0 -f rawvideo -pix_fmt rgb24 -video_size 960x540");
+  addWords(args, "-framerate " + fps + " -i pipe:0");
+  addWords(args, "-probesize 32 -analyzeduration 0 -f " + std::string(floats));
+  addWords(args, "-ar " + rate + " -ac 2 -i pipe:3");
+  addWords(args, "-map 0:v:0 -map 1:a:0");
+  // Converted and labelled as BT.709, so that players show the colours drawn.
+  addWords(args,
+           "-vf scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd+"
+           "full_chroma_int,format=yuv420p -colorspace bt709 -color_primaries bt709 "
+           "-color_trc bt709 -color_range tv");
+  if (request.format == Mp4)
+    addWords(args,
+             "-c:v libx264 -preset medium -crf 18 -c:a aac -b:a 192k "
+             "-movflags +faststart -f mp4");
+  else
+    addWords(args,
+             "-c:v libvpx-vp9 -crf 30 -b:v 0 -deadline good -cpu-used 4 -row-mt 1 "
+             "-c:a libopus -b:a 160k -f webm");
+  addWords(args, "-threads 4 -fflags +bitexact -flags:v +bitexact -flags:a +bitexact");
   args.push_back(partialPath());
   return args;
 }

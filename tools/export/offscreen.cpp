@@ -12,7 +12,7 @@
 static std::vector<uint8_t> bottomUp(frameWidth *frameHeight * 3);
 
 void openOffscreen() {
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO) < 0)
     fail(1, "no display to draw on (%s): run it on a desktop or under xvfb-run", SDL_GetError());
   // The framebuffer the program asks for.
