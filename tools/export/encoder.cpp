@@ -1,7 +1,7 @@
-// encoder.cpp - the ffmpeg process: raw RGB frames on its standard input, raw stereo float
-// on descriptor 3, its messages into a scratch file, the video into the partial file.
+// encoder.cpp - the ffmpeg process (raw RGB frames on its standard input, raw stereo float
+// on descriptor 3, its messages into a scratch file, the video into the partial file) and
+// the sound process that feeds descriptor 3.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -18,13 +18,10 @@
 
 extern char **environ;
 
-static pid_t encoder = -1;
-static int videoPipe = -1, audioPipe = -1;
+static pid_t encoder, sound;
+static int videoPipe = -1;
 static FILE *messages;
 static std::string outputName;
-// Mixed sound not yet taken by ffmpeg; audioSent bytes of it are gone already.
-static std::vector<uint8_t> audioQueue;
-static size_t audioSent;
 
 // Appends the words of a space-separated list.
 static void addWords(std::vector<std::string> &args, const std::string &words) {
@@ -43,8 +40,7 @@ static std::vector<std::string> encoderArguments(const ExportRequest &request) {
   const std::string fps = std::to_string(request.fps), rate = std::to_string(mixRate);
   const char *floats = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? "f32le" : "f32be";
   addWords(args, "ffmpeg -hide_banner -loglevel error -y");
-  // Both inputs are described in full, so ffmpeg need not read ahead to probe them: a probe
-  // of one pipe that waited for data queued behind the other would stall both.
+  // Both inputs are described in full: nothing to probe.
   addWords(args, "-probesize 32 -analyzeduration 0 -f rawvideo -pix_fmt rgb24 -video_size 960x540");
   addWords(args, "-framerate " + fps + " -i pipe:0");
   addWords(args, "-probesize 32 -analyzeduration 0 -f " + std::string(floats));
@@ -79,33 +75,44 @@ static std::string firstMessage() {
   return "no message";
 }
 
-static void closePipes() {
-  if (videoPipe >= 0) close(videoPipe);
-  if (audioPipe >= 0) close(audioPipe);
-  videoPipe = audioPipe = -1;
+bool writeAll(int fd, const void *data, size_t size) {
+  const uint8_t *at = static_cast<const uint8_t *>(data);
+  while (size > 0) {
+    ssize_t n = write(fd, at, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    size -= (size_t)n;
+  }
+  return true;
 }
 
-// Waits for ffmpeg to end and reports anything but a clean finish with a non-empty file.
-static void awaitEncoder(bool fed) {
-  closePipes();
+static int waitFor(pid_t pid, Helper which) {
   int status = 0;
-  while (waitpid(encoder, &status, 0) < 0 && errno == EINTR) {
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  noteEncoderProcess(0);
-  bool ok = fed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (ok) {
-    struct stat st;
-    ok = stat(partialPath(), &st) == 0 && st.st_size > 0;
-  }
-  if (!ok) {
-    if (WIFSIGNALED(status))
-      fail(1, "ffmpeg died of signal %d while encoding \"%s\"", WTERMSIG(status),
-           outputName.c_str());
-    fail(1, "ffmpeg could not encode \"%s\": %s", outputName.c_str(), firstMessage().c_str());
-  }
+  noteHelper(which, 0);
+  return status;
 }
 
-void startEncoder(const ExportRequest &request) {
+// Ends the video, waits for both helpers and reports anything but a clean finish of both
+// with a non-empty file.
+static void awaitEncoder() {
+  if (videoPipe >= 0) close(videoPipe);
+  videoPipe = -1;
+  int soundStatus = waitFor(sound, SoundHelper);
+  int status = waitFor(encoder, EncoderHelper);
+  if (WIFSIGNALED(status))
+    fail(1, "ffmpeg died of signal %d while encoding \"%s\"", WTERMSIG(status), outputName.c_str());
+  struct stat st;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || stat(partialPath(), &st) != 0 ||
+      st.st_size == 0)
+    fail(1, "ffmpeg could not encode \"%s\": %s", outputName.c_str(), firstMessage().c_str());
+  if (!WIFEXITED(soundStatus) || WEXITSTATUS(soundStatus) != 0)
+    fail(1, "the sound of \"%s\" could not be handed to ffmpeg", outputName.c_str());
+}
+
+void startEncoder(const ExportRequest &request, bool (*writeSound)(int fd)) {
   outputName = request.output;
   // A writer whose reader has gone gets EPIPE instead of being killed.
   signal(SIGPIPE, SIG_IGN);
@@ -116,9 +123,6 @@ void startEncoder(const ExportRequest &request) {
   messages = tmpfile();
   if (!messages || pipe2(video, O_CLOEXEC) || pipe2(audio, O_CLOEXEC))
     fail(1, "cannot set up the pipes to ffmpeg: %s", strerror(errno));
-  // Our ends never block: sendFrame waits on both pipes at once instead.
-  fcntl(video[1], F_SETFL, O_NONBLOCK);
-  fcntl(audio[1], F_SETFL, O_NONBLOCK);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -126,73 +130,38 @@ void startEncoder(const ExportRequest &request) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, fileno(messages), 2);
   posix_spawn_file_actions_adddup2(&actions, audio[0], 3);
-  std::vector<std::string> args = encoderArguments(request);
-  std::vector<char *> argv;
-  for (std::string &a : args) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
   // A group of its own: a Ctrl-C at the terminal reaches only us, and we end ffmpeg.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, 0);
+  std::vector<std::string> args = encoderArguments(request);
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
   int err = posix_spawnp(&encoder, "ffmpeg", &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(video[0]);
   close(audio[0]);
+  if (err) fail(1, "cannot run ffmpeg (%s): install Debian's ffmpeg package", strerror(err));
+  noteHelper(EncoderHelper, encoder);
+
+  sound = fork();
+  if (sound < 0) fail(1, "cannot start the sound process: %s", strerror(errno));
+  if (sound == 0) {
+    defaultSignals();
+    close(video[1]);
+    _exit(writeSound(audio[1]) ? 0 : 1);
+  }
+  noteHelper(SoundHelper, sound);
+  close(audio[1]);
   videoPipe = video[1];
-  audioPipe = audio[1];
-  if (err) {
-    closePipes();
-    fail(1, "cannot run ffmpeg (%s): install Debian's ffmpeg package", strerror(err));
-  }
-  noteEncoderProcess(encoder);
-}
-
-void queueAudio(const float *interleavedStereo, size_t frames) {
-  const uint8_t *bytes = reinterpret_cast<const uint8_t *>(interleavedStereo);
-  audioQueue.insert(audioQueue.end(), bytes, bytes + frames * 2 * sizeof(float));
-}
-
-// Writes `size` bytes of video and, alongside, as much queued sound as ffmpeg takes, so that
-// neither stream can hold up the other; with drainAudio, goes on until the sound is out too.
-// False when ffmpeg stopped reading.
-static bool pump(const uint8_t *video, size_t size, bool drainAudio) {
-  size_t videoSent = 0;
-  for (;;) {
-    bool wantVideo = videoSent < size;
-    bool wantAudio = audioSent < audioQueue.size();
-    if (!wantVideo && !(drainAudio && wantAudio)) break;
-    pollfd fds[2] = {{wantVideo ? videoPipe : -1, POLLOUT, 0},
-                     {wantAudio ? audioPipe : -1, POLLOUT, 0}};
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].revents & (POLLERR | POLLHUP)) return false;
-      if (!(fds[i].revents & POLLOUT)) continue;
-      const uint8_t *from = i == 0 ? video + videoSent : audioQueue.data() + audioSent;
-      size_t left = i == 0 ? size - videoSent : audioQueue.size() - audioSent;
-      ssize_t n = write(fds[i].fd, from, left);
-      if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
-      if (n > 0) (i == 0 ? videoSent : audioSent) += (size_t)n;
-    }
-  }
-  if (audioSent == audioQueue.size()) {
-    audioQueue.clear();
-    audioSent = 0;
-  }
-  return true;
 }
 
 void sendFrame(const uint8_t *rgb) {
-  if (!pump(rgb, (size_t)frameWidth * frameHeight * 3, false)) awaitEncoder(false);
+  // Only a failed ffmpeg stops reading: its report follows.
+  if (!writeAll(videoPipe, rgb, (size_t)frameWidth * frameHeight * 3)) awaitEncoder();
 }
 
-void finishEncoder() {
-  // The end of the video first: ffmpeg may want it before it takes the last of the sound.
-  close(videoPipe);
-  videoPipe = -1;
-  awaitEncoder(pump(nullptr, 0, true));
-}
+void finishEncoder() { awaitEncoder(); }

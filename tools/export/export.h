@@ -27,19 +27,24 @@ ExportRequest readCommandLine(int argc, char **argv);
 void reserveOutput(const char *output);
 const char *partialPath();
 void commitOutput();
-// Set while ffmpeg runs, so that an interrupted export ends it too.
-void noteEncoderProcess(int pid);
+// The helper processes, noted while they run (0 once waited for), so that a failed or
+// interrupted export ends them too; defaultSignals undoes the handling in a helper.
+enum Helper { EncoderHelper, SoundHelper };
+void noteHelper(Helper which, int pid);
+void defaultSignals();
 
 // A hidden 960 x 540 window with the program's view; frames read back top row first.
 void openOffscreen();
 void readFrame(uint8_t *rgb);
 
-// ffmpeg: raw RGB frames in, raw stereo float in, the container out. Any failure of it ends
-// the process through fail().
-void startEncoder(const ExportRequest &request);
-void queueAudio(const float *interleavedStereo, size_t frames);
+// ffmpeg, fed by two processes, each blocking only on its own pipe, so that neither
+// stream can hold up the other: this one writes the raw RGB frames, and a sound process,
+// forked before any tick, runs the same world again and writes its mix as raw stereo float
+// through writeSound. Any failure ends the export through fail().
+void startEncoder(const ExportRequest &request, bool (*writeSound)(int fd));
 void sendFrame(const uint8_t *rgb);
 void finishEncoder();
+bool writeAll(int fd, const void *data, size_t size);
 
 // "[####....] done/total frames, elapsed, left" on standard error, only on a terminal.
 void startProgress();

@@ -15,9 +15,23 @@
 #include "export.h"
 
 static std::string finalPath, partial;
-// Read by the signal handler: plain C strings and a pid.
+// Read by the signal handler: a plain C string and pids.
 static const char *volatile partialName;
-static volatile pid_t encoderPid;
+static volatile pid_t helpers[2];
+
+void noteHelper(Helper which, int pid) { helpers[which] = pid; }
+
+// Ends the helpers at once (asked nicely, ffmpeg would still finish the file) and drops the
+// partial file. Safe in a signal handler.
+static void abandon() {
+  for (volatile pid_t &pid : helpers) {
+    if (pid <= 0) continue;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = 0;
+  }
+  if (partialName) unlink(partialName);
+}
 
 void fail(int status, const char *format, ...) {
   endProgress();
@@ -27,23 +41,20 @@ void fail(int status, const char *format, ...) {
   vfprintf(stderr, format, args);
   va_end(args);
   fputc('\n', stderr);
-  if (partialName) unlink(partialName);
+  abandon();
   exit(status);
 }
 
-// Interrupted: end ffmpeg at once (asked nicely it would still finish the file), drop the
-// partial file, and die of the same signal.
+// Interrupted: no file, and death by the same signal.
 static void interrupted(int sig) {
-  if (encoderPid > 0) {
-    kill(encoderPid, SIGKILL);
-    waitpid(encoderPid, nullptr, 0);
-  }
-  if (partialName) unlink(partialName);
+  abandon();
   signal(sig, SIG_DFL);
   raise(sig);
 }
 
-void noteEncoderProcess(int pid) { encoderPid = pid; }
+void defaultSignals() {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+}
 
 void reserveOutput(const char *output) {
   struct stat st;
