@@ -112,18 +112,25 @@ TEST(Export, TwentySecondsGiveTheStreamsThePictureAtFiveSecondsAndTheFirstHit) {
   EXPECT_NEAR(atof(field(*sound, "duration").c_str()), 20, 0.05);
 
   {
-    SCOPED_TRACE("the frame at t = 5000 ms");
-    // Frame 150 shows 5000 ms; the frames drawn a video frame earlier and later, with the
-    // layers a little further or less far slid in, must match it less well.
-    Picture decoded = decodedFrame(video, 150);
-    ASSERT_EQ(decoded.size(), (size_t)width * height * 3);
+    // Frame 150 shows 5000 ms, during the intro; frame 360 shows 12000 ms, with the first
+    // letters on the ramp. The program's drawings a video frame earlier and later, with the
+    // layers slid and the letters moved a little, must match each less well.
     Reference reference;
-    double before = meanAbsError(decoded, reference.drawnAt(4967));
-    double at = meanAbsError(decoded, reference.drawnAt(5000));
-    double after = meanAbsError(decoded, reference.drawnAt(5033));
-    EXPECT_LT(at, 1.5) << "mean difference per channel, out of 255";
-    EXPECT_LT(at, before);
-    EXPECT_LT(at, after);
+    const struct {
+      int frame;
+      int32_t t;
+    } frames[] = {{150, 5000}, {360, 12000}};
+    for (const auto &f : frames) {
+      SCOPED_TRACE(testing::Message() << "the frame at t = " << f.t << " ms");
+      Picture decoded = decodedFrame(video, f.frame);
+      ASSERT_EQ(decoded.size(), (size_t)width * height * 3);
+      double before = meanAbsError(decoded, reference.drawnAt(f.t - 33));
+      double at = meanAbsError(decoded, reference.drawnAt(f.t));
+      double after = meanAbsError(decoded, reference.drawnAt(f.t + 33));
+      EXPECT_LT(at, 1.5) << "mean difference per channel, out of 255";
+      EXPECT_LT(at, before);
+      EXPECT_LT(at, after);
+    }
   }
   {
     SCOPED_TRACE("the first sound");
