@@ -7,9 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <signal.h>
+
+#include <cstring>
 #include <fstream>
 
 #include "exportrun.h"
+#include "runner.h"
 #include "xserver.h"
 
 namespace {
@@ -110,6 +115,43 @@ INSTANTIATE_TEST_SUITE_P(
                     Failure{"NoEncoder", {"PATH=@/empty"}, "ffmpeg"},
                     Failure{"EncoderFails", {"PATH=@/bin"}, "Encoder broke down"}),
     [](const testing::TestParamInfo<Failure> &info) { return std::string(info.param.name); });
+
+// Processes whose command line mentions `text`.
+int processesMentioning(const std::string &text) {
+  int found = 0;
+  DIR *proc = opendir("/proc");
+  while (dirent *e = readdir(proc)) {
+    std::string cmdline = readFile(std::string("/proc/") + e->d_name + "/cmdline");
+    if (cmdline.find(text) != std::string::npos) ++found;
+  }
+  closedir(proc);
+  return found;
+}
+
+// Interrupted while ffmpeg writes: ffmpeg ends with it, and no file is left, not even the
+// hidden partial one.
+TEST(Export, InterruptedLeavesNothing) {
+  ASSERT_NE(startXServer(), "");
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(sig));
+    const std::string dir = scratchDir() + "/" + std::to_string(sig);
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    Program p = launchPath(buildDir + "/ruvo-export", buildDir, {dir + "/greeting.mp4"});
+    bool writing = false;
+    for (int i = 0; i < 600 && !writing; ++i) {
+      sleepSeconds(0.1);
+      std::vector<std::string> names = entries(dir);
+      struct stat st;
+      writing = names.size() == 1 && stat((dir + "/" + names[0]).c_str(), &st) == 0 &&
+                st.st_size > 100000;
+    }
+    ASSERT_TRUE(writing) << "no partial file grew";
+    kill(p.pid, sig);
+    EXPECT_EQ(waitExit(p, 30), -2) << "it should die of the signal";
+    EXPECT_EQ(processesMentioning(dir), 0) << "ffmpeg outlived the export";
+    EXPECT_EQ(entries(dir), std::vector<std::string>{});
+  }
+}
 
 // On a terminal: a bar with frames done, time spent and time left, ending on all frames.
 TEST(Export, ProgressLineOnATerminal) {
