@@ -19,7 +19,8 @@ struct ExportRequest {
 // The command line, checked; bad input ends the process with one line and status 2.
 ExportRequest readCommandLine(int argc, char **argv);
 
-// Prints "ruvo-export: <message>" as one line, removes the partial output, exits with status.
+// Prints "ruvo-export: <message>" as one line, ends the helpers, removes the partial output
+// and exits with status.
 [[noreturn]] void fail(int status, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
 // The video is written to a hidden file beside OUTPUT and renamed to it only when complete.
