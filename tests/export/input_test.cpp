@@ -148,6 +148,8 @@ TEST(Export, InterruptedLeavesNothing) {
     ASSERT_TRUE(writing) << "no partial file grew";
     kill(p.pid, sig);
     EXPECT_EQ(waitExit(p, 30), -2) << "it should die of the signal";
+    unlink(p.out.c_str());
+    unlink(p.err.c_str());
     EXPECT_EQ(processesMentioning(dir), 0) << "ffmpeg outlived the export";
     EXPECT_EQ(entries(dir), std::vector<std::string>{});
   }
