@@ -46,6 +46,7 @@ static int32_t readFps(const char *text) {
 }
 
 static VideoFormat formatOf(const char *output) {
+  // cppcheck-suppress nullPointerRedundantCheck ; fail() never returns (cppcheck misses it)
   const char *slash = strrchr(output, '/');
   const char *dot = strrchr(slash ? slash + 1 : output, '.');
   if (dot && !strcasecmp(dot, ".mp4")) return Mp4;

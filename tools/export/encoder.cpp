@@ -16,7 +16,8 @@
 
 #include "export.h"
 
-extern char **environ;
+// POSIX has programs declare it; glibc's unistd.h does too, but only under _GNU_SOURCE.
+extern char **environ;  // NOLINT(readability-redundant-declaration)
 
 static pid_t encoder, sound;
 static int videoPipe = -1;
@@ -137,6 +138,7 @@ void startEncoder(const ExportRequest &request, bool (*writeSound)(int fd)) {
   posix_spawnattr_setpgroup(&attributes, 0);
   std::vector<std::string> args = encoderArguments(request);
   std::vector<char *> argv;
+  argv.reserve(args.size() + 1);
   for (std::string &a : args) argv.push_back(&a[0]);
   argv.push_back(nullptr);
   int err = posix_spawnp(&encoder, "ffmpeg", &actions, &attributes, argv.data(), environ);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "export.h"
@@ -11,7 +12,7 @@ static bool onTerminal, lineOpen;
 static std::chrono::steady_clock::time_point started, drawn;
 
 static void printDuration(char *out, size_t size, double seconds) {
-  long s = (long)(seconds + 0.5);
+  long s = std::lround(seconds);
   if (s >= 3600)
     snprintf(out, size, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
   else
