@@ -1,6 +1,5 @@
 // offscreen.cpp - the picture's surface: a hidden 960 x 540 window whose back buffer
 // drawFrame paints and glReadPixels reads back; nothing ever shows on the screen.
-#include <GL/glu.h>
 #include <SDL.h>
 
 #include <cstring>
@@ -29,13 +28,7 @@ void openOffscreen() {
   if (!resolveGl(SDL_GL_GetProcAddress)) fail(1, "the OpenGL driver lacks calls the picture needs");
 
   // The program's view of its 960 x 540 window: the whole surface, virtual y downwards.
-  ViewportRect view = letterbox(frameWidth, frameHeight);
-  gl.viewport(view.x, view.y, view.width, view.height);
-  gl.matrixMode(GL_PROJECTION);
-  gl.loadIdentity();
-  gluOrtho2D(0.0, 960.0, 540.0, 0.0);
-  gl.matrixMode(GL_MODELVIEW);
-  gl.loadIdentity();
+  setupView(frameWidth, frameHeight);
 }
 
 void readFrame(uint8_t *rgb) {
