@@ -51,7 +51,8 @@ void hashWorld() {
 
 // A crowd in every slot: random sizes, places and speeds, so discs overlap, Pebbles replace
 // bodies of a full pool, and some odd bodies too: a Letter at NaN, one far off screen, one of
-// negative and one of huge radius, two on the same centre, one at infinite height.
+// negative and one of huge radius, two on the same centre, one at infinite height, and two
+// far out to the right that touch before the wall pulls them back.
 void crowd() {
   startWorld();
   unsigned seed = 12345;
@@ -77,6 +78,10 @@ void crowd() {
   bodies[15].x = bodies[14].x;
   bodies[15].y = bodies[14].y;
   bodies[16].y = std::numeric_limits<float>::infinity();
+  bodies[18] = bodies[19] = bodies[21];
+  bodies[18].x = 9990;
+  bodies[19].x = 10030;
+  bodies[18].radius = bodies[19].radius = 40;
   bodyCursor = 50;
 }
 
@@ -110,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, WorldTrace,
     testing::Values(RunCase{"startUp", startWorld, 120000, "8d63cebf553f9e42"},
                     RunCase{"fullPool", fullPool, 600, "e314f8b521747e00"},
-                    RunCase{"crowd", crowd, 600, "f955f0e2d1d580b4"}),
+                    RunCase{"crowd", crowd, 600, "e1e6e84ba29f00d5"}),
     [](const testing::TestParamInfo<RunCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
