@@ -2,6 +2,7 @@
 // floor, the side walls and the top limit, and the sounds and sparks they make.
 #include <cmath>
 
+#include "nearby.h"
 #include "sim.h"
 
 static float soundPan(float x) { return (x - 480.0f) / 480.0f; }
@@ -73,10 +74,19 @@ void updateBody(int32_t i, float tSec) {
   b.vx = (float)(0.995 * (double)b.vx);
   b.vy = (float)(0.995 * (double)b.vy);
 
-  for (int32_t j = 0; j < bodyCapacity; ++j) {
+  // The slots in reach, in slot order; a contact that moves b looks again from there on.
+  SlotSet near = nearbySlots(b);
+  float nearX = b.x, nearY = b.y, nearRadius = b.radius;
+  for (int32_t j = nextSlot(near, 0); j < bodyCapacity; j = nextSlot(near, j + 1)) {
     if (j == i || bodies[j].life == 0) continue;
     if (bodies[j].kind == Letter) discContact(b, bodies[j], tSec);
     if (bodies[j].kind == Segment) rampContact(b, bodies[j], tSec);
+    if (b.x != nearX || b.y != nearY || b.radius != nearRadius) {
+      near = nearbySlots(b);
+      nearX = b.x;
+      nearY = b.y;
+      nearRadius = b.radius;
+    }
   }
 
   if (b.y + b.radius > 572.0f) {
@@ -103,8 +113,13 @@ void stepWorld() {
   float tSec = (float)simTimeMs / 1000.0f;  // start of this tick, for every contact hit
   ageSparks();
   runSpawner();
+  fileBodies();
   for (int32_t i = 0; i < bodyCapacity; ++i) {
     const Body &b = bodies[i];
-    if (b.life != 0 && (b.kind == Letter || b.kind == Pebble)) updateBody(i, tSec);
+    if (b.life != 0 && (b.kind == Letter || b.kind == Pebble)) {
+      updateBody(i, tSec);
+      refileBody(i);
+    }
   }
+  closeFiling();
 }
