@@ -50,7 +50,14 @@ static void discContact(Body &b, Body &o, float tSec) {
 // less than half the radius, and shifts b sideways, downhill.
 static void rampContact(Body &b, const Body &s, float tSec) {
   float px = b.x, py = b.y, r = b.radius;
-  float d = 2.0f * ((s.y2 - py) * (s.x1 - px) - (s.x2 - px) * (s.y1 - py)) / s.length;
+  float twice = 2.0f * ((s.y2 - py) * (s.x1 - px) - (s.x2 - px) * (s.y1 - py));
+  // Most discs are far from the line; over a positive length the quotient's sign and size
+  // show without dividing: at most 0 above the line, and beyond r once twice exceeds
+  // r * length by more than the roundings of the quotient and of this product.
+  if (s.length > 0.0f &&
+      (twice <= 0.0f || (double)twice >= (double)r * (double)s.length * (1.0 + 0x1p-20)))
+    return;
+  float d = twice / s.length;
   if (!(d > 0.0f) || !(r > d)) return;
   float ux = s.x2 - s.x1, uy = s.y2 - s.y1;
   float t = -(ux * (s.x1 - px) + uy * (s.y1 - py)) / (uy * uy + ux * ux);
