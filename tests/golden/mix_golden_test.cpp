@@ -14,6 +14,7 @@ struct MixCase {
   const char *name;
   unsigned flags;
   bool reverb;
+  unsigned rate;
   const char *hash;
 };
 
@@ -37,7 +38,7 @@ TEST_P(OfflineMix, IsUnchanged) {
 
   Soloud engine;
   FreeverbFilter reverb;
-  ASSERT_EQ(engine.init(c.flags, Soloud::NULLDRIVER, 44100, 2048, 2), ENGINE_OK);
+  ASSERT_EQ(engine.init(c.flags, Soloud::NULLDRIVER, c.rate, 2048, 2), ENGINE_OK);
   if (c.reverb) {
     engine.setGlobalFilter(0, &reverb);
     engine.setFilterParameter(0, 0, FreeverbFilter::WET, 0.25f);
@@ -61,8 +62,12 @@ TEST_P(OfflineMix, IsUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Mixes, OfflineMix,
-    testing::Values(MixCase{"roundoffReverb", Soloud::CLIP_ROUNDOFF, true, "35c7cdeef6be1cf2"},
-                    MixCase{"hardDry", 0, false, "19af69794ae26fed"}),
+    testing::Values(
+        MixCase{"roundoffReverb", Soloud::CLIP_ROUNDOFF, true, 44100, "35c7cdeef6be1cf2"},
+        MixCase{"hardDry", 0, false, 44100, "19af69794ae26fed"},
+        // Other rates scale the reverb's delays: at 1000 Hz they are shorter than its chunks.
+        MixCase{"reverbAt1000", Soloud::CLIP_ROUNDOFF, true, 1000, "ff72219fd74f8b44"},
+        MixCase{"reverbAt96000", Soloud::CLIP_ROUNDOFF, true, 96000, "b62f33a8be3a2372"}),
     [](const testing::TestParamInfo<MixCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
