@@ -27,7 +27,7 @@ static void mixVoices(benchmark::State &state, unsigned voices) {
   engine.setFilterParameter(0, 0, FreeverbFilter::WET, 0.25f);
 
   std::vector<float> out(2 * bufferFrames);
-  std::vector<float> preRoll(2 * (sample.frames() / voices + 1));
+  std::vector<float> preRoll(2 * sample.frames());
   for (unsigned v = 0; v < voices; ++v) {
     engine.play(sample, 0.5f, (float)v / voices * 2 - 1);
     engine.mix(preRoll.data(), sample.frames() / voices);
@@ -38,5 +38,7 @@ static void mixVoices(benchmark::State &state, unsigned voices) {
     for (unsigned v = engine.getActiveVoiceCount(); v < voices; ++v) engine.play(sample, 0.5f, 0);
   }
 }
+// The reverb and the clipper alone, over silence.
+BENCHMARK_CAPTURE(mixVoices, 0, 0)->Name("mix/reverbOnly")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(mixVoices, 16, 16)->Name("mix/16voices")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(mixVoices, 64, 64)->Name("mix/64voices")->Unit(benchmark::kMicrosecond);
