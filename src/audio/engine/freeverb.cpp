@@ -1,4 +1,5 @@
 // freeverb.cpp - the reverb: 8 lowpass-feedback combs and 4 allpasses per channel.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -74,16 +75,29 @@ void combQuad(Delay *comb, const float *in, float *out, unsigned frames, float f
   comb[0].store = s0, comb[1].store = s1, comb[2].store = s2, comb[3].store = s3;
 }
 
-void allpass(Delay &delay, float *signal, unsigned frames) {
-  float *buffer = delay.buffer;
-  unsigned index = delay.index;
+// The longest stretch, at most `frames`, in which the delay line does not wrap around: within
+// it every place of the line is read and then written once, so the frames are independent.
+unsigned unwrappedRun(const Delay &delay, unsigned frames) {
+  return std::min(frames, delay.length - delay.index);
+}
+
+// One stretch of an allpass that does not wrap: every frame on its own, so it vectorises.
+void allpassRun(float *__restrict buffer, float *__restrict signal, unsigned frames) {
   for (unsigned i = 0; i < frames; ++i) {
-    float delayed = buffer[index];
-    buffer[index] = signal[i] + delayed * allpassFeedback;
+    float delayed = buffer[i];
+    buffer[i] = signal[i] + delayed * allpassFeedback;
     signal[i] = delayed - signal[i];
-    if (++index == delay.length) index = 0;
   }
-  delay.index = index;
+}
+
+void allpass(Delay &delay, float *signal, unsigned frames) {
+  for (unsigned done = 0; done < frames;) {
+    unsigned run = unwrappedRun(delay, frames - done);
+    allpassRun(delay.buffer + delay.index, signal + done, run);
+    delay.index += run;
+    if (delay.index == delay.length) delay.index = 0;
+    done += run;
+  }
 }
 
 FreeverbInstance::FreeverbInstance(const FreeverbFilter &definition, unsigned sampleRate) {
