@@ -1,6 +1,7 @@
 // texture_bench.cpp - decoding and uploading an image with its whole mip chain, through GL
 // entry points that do nothing.
 #include <benchmark/benchmark.h>
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <cstdint>
@@ -43,4 +44,17 @@ BENCHMARK_CAPTURE(uploadImage, 960x540, 960, 540)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(uploadImage, 2048x2048, 2048, 2048)
     ->Name("uploadTexture/2048x2048")
+    ->Unit(benchmark::kMillisecond);
+
+// Decoding alone, the part of an upload that belongs to the image library.
+static void decodeImage(benchmark::State &state, int w, int h) {
+  std::string path = testImage(w, h);
+  for (auto _ : state) {
+    int width, height, channels;
+    stbi_image_free(stbi_load(path.c_str(), &width, &height, &channels, 4));
+  }
+  remove(path.c_str());
+}
+BENCHMARK_CAPTURE(decodeImage, 960x540, 960, 540)
+    ->Name("reference/decode960x540")
     ->Unit(benchmark::kMillisecond);
