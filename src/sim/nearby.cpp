@@ -33,55 +33,44 @@ static void removeSlot(SlotSet &set, int32_t slot) {
   set.bits[slot >> 6] &= ~(1ull << (slot & 63));
 }
 
-static bool bitOf(const SlotSet &set, int32_t slot) {
-  return (set.bits[slot >> 6] >> (slot & 63)) & 1;
-}
-
 static bool nearEnough(float v) { return fabsf(v) <= farLimit; }
 
-// Where a body is filed: its column and row, -1 for none (everywhere, or not a partner).
-static void fileAt(int32_t slot, int column, int row, bool always) {
-  if (columnOf[slot] >= 0) {
-    removeSlot(columns[columnOf[slot]], slot);
-    removeSlot(rows[rowOf[slot]], slot);
-  }
-  removeSlot(everywhere, slot);
-  columnOf[slot] = (int8_t)column;
-  rowOf[slot] = (int8_t)row;
-  if (column >= 0) {
+// Files a slot that is in no band and not in `everywhere`.
+static void fileSlot(int32_t slot) {
+  const Body &b = bodies[slot];
+  if (b.life == 0 || (b.kind != Letter && b.kind != Segment)) return;
+  if (b.kind == Letter && nearEnough(b.x) && nearEnough(b.y) && nearEnough(b.radius)) {
+    int column = band(b.x, firstColumnX), row = band(b.y, firstRowY);
     addSlot(columns[column], slot);
     addSlot(rows[row], slot);
+    columnOf[slot] = (int8_t)column;
+    rowOf[slot] = (int8_t)row;
+    if (b.radius > largestRadius) largestRadius = b.radius;
+  } else {
+    addSlot(everywhere, slot);
   }
-  if (always) addSlot(everywhere, slot);
 }
 
 void refileBody(int32_t slot) {
   if (!filing) return;
-  const Body &b = bodies[slot];
-  int column = -1, row = -1;
-  bool always = false;
-  if (b.life != 0 && b.kind == Letter && nearEnough(b.x) && nearEnough(b.y) &&
-      nearEnough(b.radius)) {
-    column = band(b.x, firstColumnX);
-    row = band(b.y, firstRowY);
-    if (b.radius > largestRadius) largestRadius = b.radius;
-  } else {
-    always = b.life != 0 && (b.kind == Letter || b.kind == Segment);
+  if (columnOf[slot] >= 0) {
+    removeSlot(columns[columnOf[slot]], slot);
+    removeSlot(rows[rowOf[slot]], slot);
+    columnOf[slot] = rowOf[slot] = -1;
   }
-  if (column != columnOf[slot] || row != rowOf[slot] || always != bitOf(everywhere, slot))
-    fileAt(slot, column, row, always);
+  removeSlot(everywhere, slot);
+  fileSlot(slot);
 }
 
 void fileBodies() {
   memset(columns, 0, sizeof columns);
   memset(rows, 0, sizeof rows);
   everywhere = {};
+  memset(columnOf, -1, sizeof columnOf);
+  memset(rowOf, -1, sizeof rowOf);
   largestRadius = 0;
   filing = true;
-  for (int32_t slot = 0; slot < bodyCapacity; ++slot) {
-    columnOf[slot] = rowOf[slot] = -1;
-    refileBody(slot);
-  }
+  for (int32_t slot = 0; slot < bodyCapacity; ++slot) fileSlot(slot);
 }
 
 void closeFiling() { filing = false; }
