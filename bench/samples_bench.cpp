@@ -24,8 +24,9 @@ static std::string assetFolder() {
 static void loadSamples(benchmark::State &state) {
   std::string folder = assetFolder();
   if (access((folder + "/snd/1.ogg").c_str(), R_OK) != 0 || chdir(folder.c_str()) != 0) {
-    state.SkipWithError(("no generated samples in " + folder +
-                         "/snd (build the assets, or set RUVO_ASSETS)").c_str());
+    state.SkipWithError(
+        ("no generated samples in " + folder + "/snd (build the assets, or set RUVO_ASSETS)")
+            .c_str());
     return;
   }
   for (auto _ : state) setupAudioOffline();

@@ -16,10 +16,10 @@ static const float bandScale = 1.0f / 16, firstColumnX = -32, firstRowY = -96, f
 
 static bool filing;
 static SlotSet columns[bandCount], rows[bandCount];
-static SlotSet everywhere;            // the ramps, and Letters too far out for the bands
-static int8_t columnOf[bodyCapacity]; // -1: in no band
+static SlotSet everywhere;             // the ramps, and Letters too far out for the bands
+static int8_t columnOf[bodyCapacity];  // -1: in no band
 static int8_t rowOf[bodyCapacity];
-static float largestRadius;           // no Letter filed in this pass is larger
+static float largestRadius;  // no Letter filed in this pass is larger
 
 static int band(float v, float first) {
   float c = (v - first) * bandScale;

@@ -47,15 +47,13 @@ TEST_P(MipChain, IsUnchanged) {
 }
 
 // The layers' size, sizes that leave remainders at every level, and the smallest ones.
-INSTANTIATE_TEST_SUITE_P(Images, MipChain,
-                         testing::Values(ImageCase{960, 540, "5d3df108e8706ec9"},
-                                         ImageCase{333, 77, "ddea838176d7f430"},
-                                         ImageCase{256, 256, "df4fb667c3bb5d5a"},
-                                         ImageCase{8, 2, "5403d9dffd9bc706"},
-                                         ImageCase{1, 1, "26cb02e495665083"}),
-                         [](const testing::TestParamInfo<ImageCase> &info) {
-                           return std::to_string(info.param.width) + "x" +
-                                  std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Images, MipChain,
+    testing::Values(ImageCase{960, 540, "5d3df108e8706ec9"}, ImageCase{333, 77, "ddea838176d7f430"},
+                    ImageCase{256, 256, "df4fb667c3bb5d5a"}, ImageCase{8, 2, "5403d9dffd9bc706"},
+                    ImageCase{1, 1, "26cb02e495665083"}),
+    [](const testing::TestParamInfo<ImageCase> &info) {
+      return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    });
 
 }  // namespace

@@ -111,11 +111,12 @@ TEST_P(WorldTrace, IsUnchanged) {
 
 // Two passes of the text from start-up; a full pool (whose Pebbles overwrite bodies, the ramp
 // in slot 0 among them, since the cursor starts there) until it has emptied; the crowd.
-INSTANTIATE_TEST_SUITE_P(
-    Runs, WorldTrace,
-    testing::Values(RunCase{"startUp", startWorld, 120000, "8d63cebf553f9e42"},
-                    RunCase{"fullPool", fullPool, 600, "e314f8b521747e00"},
-                    RunCase{"crowd", crowd, 600, "e1e6e84ba29f00d5"}),
-    [](const testing::TestParamInfo<RunCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, WorldTrace,
+                         testing::Values(RunCase{"startUp", startWorld, 120000, "8d63cebf553f9e42"},
+                                         RunCase{"fullPool", fullPool, 600, "e314f8b521747e00"},
+                                         RunCase{"crowd", crowd, 600, "e1e6e84ba29f00d5"}),
+                         [](const testing::TestParamInfo<RunCase> &info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
