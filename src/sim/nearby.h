@@ -1,9 +1,9 @@
 // nearby.h - which slots a moving disc can touch, so that a tick does not test every disc
 // against all 128 slots.
 //
-// During stepWorld's pass over the bodies every live Letter is filed by a column of its x;
-// a disc then tests only the Letters in the columns within its reach, and the ramps. The
-// filter is exact: a slot it leaves out is one whose tests would have changed nothing.
+// During stepWorld's pass over the bodies every live Letter is filed by bands of its x and
+// its y; a disc then tests only the Letters in the bands within its reach, and the ramps.
+// The filter is exact: a slot it leaves out is one whose tests would have changed nothing.
 // Outside that pass (updateBody called on its own) every slot counts as near.
 #pragma once
 #include <cstdint>
