@@ -16,18 +16,24 @@ static const size_t narrowSumPixelLimit = 8421504;
 // NOLINTBEGIN(clang-analyzer-unix.Malloc)
 
 // Summed-area tables of the four channels: sums[c][y * w + x] is the sum of channel c over
-// columns 0..x and rows 0..y, built in one row-major pass with a running row sum.
+// columns 0..x and rows 0..y, built in one row-major pass with a running row sum (kept in
+// four plain variables, so that the compiler keeps them in registers).
 template <typename Sum>
 static void buildSums(const uint8_t *pixels, size_t w, size_t h, Sum *sums) {
   size_t n = w * h;
   for (size_t y = 0; y < h; ++y) {
-    Sum row[4] = {0, 0, 0, 0};
-    for (size_t x = 0; x < w; ++x) {
-      size_t at = y * w + x;
-      for (size_t c = 0; c < 4; ++c) {
-        row[c] += pixels[at * 4 + c];
-        sums[c * n + at] = (y > 0 ? sums[c * n + at - w] : 0) + row[c];
-      }
+    const uint8_t *p = pixels + y * w * 4;
+    Sum *s0 = sums + y * w, *s1 = s0 + n, *s2 = s1 + n, *s3 = s2 + n;
+    Sum r0 = 0, r1 = 0, r2 = 0, r3 = 0;
+    for (size_t x = 0; x < w; ++x, p += 4) {
+      r0 += p[0];
+      r1 += p[1];
+      r2 += p[2];
+      r3 += p[3];
+      s0[x] = (y > 0 ? s0[x - w] : 0) + r0;
+      s1[x] = (y > 0 ? s1[x - w] : 0) + r1;
+      s2[x] = (y > 0 ? s2[x - w] : 0) + r2;
+      s3[x] = (y > 0 ? s3[x - w] : 0) + r3;
     }
   }
 }

@@ -2,6 +2,7 @@
 // floor, the side walls and the top limit, and the sounds and sparks they make.
 #include <cmath>
 
+#include "nearby.h"
 #include "sim.h"
 
 static float soundPan(float x) { return (x - 480.0f) / 480.0f; }
@@ -49,7 +50,14 @@ static void discContact(Body &b, Body &o, float tSec) {
 // less than half the radius, and shifts b sideways, downhill.
 static void rampContact(Body &b, const Body &s, float tSec) {
   float px = b.x, py = b.y, r = b.radius;
-  float d = 2.0f * ((s.y2 - py) * (s.x1 - px) - (s.x2 - px) * (s.y1 - py)) / s.length;
+  float twice = 2.0f * ((s.y2 - py) * (s.x1 - px) - (s.x2 - px) * (s.y1 - py));
+  // Most discs are far from the line; over a positive length the quotient's sign and size
+  // show without dividing: at most 0 above the line, and beyond r once twice exceeds
+  // r * length by more than the roundings of the quotient and of this product.
+  if (s.length > 0.0f &&
+      (twice <= 0.0f || (double)twice >= (double)r * (double)s.length * (1.0 + 0x1p-20)))
+    return;
+  float d = twice / s.length;
   if (!(d > 0.0f) || !(r > d)) return;
   float ux = s.x2 - s.x1, uy = s.y2 - s.y1;
   float t = -(ux * (s.x1 - px) + uy * (s.y1 - py)) / (uy * uy + ux * ux);
@@ -73,10 +81,19 @@ void updateBody(int32_t i, float tSec) {
   b.vx = (float)(0.995 * (double)b.vx);
   b.vy = (float)(0.995 * (double)b.vy);
 
-  for (int32_t j = 0; j < bodyCapacity; ++j) {
+  // The slots in reach, in slot order; a contact that moves b looks again from there on.
+  SlotSet near = nearbySlots(b);
+  float nearX = b.x, nearY = b.y, nearRadius = b.radius;
+  for (int32_t j = nextSlot(near, 0); j < bodyCapacity; j = nextSlot(near, j + 1)) {
     if (j == i || bodies[j].life == 0) continue;
     if (bodies[j].kind == Letter) discContact(b, bodies[j], tSec);
     if (bodies[j].kind == Segment) rampContact(b, bodies[j], tSec);
+    if (b.x != nearX || b.y != nearY || b.radius != nearRadius) {
+      near = nearbySlots(b);
+      nearX = b.x;
+      nearY = b.y;
+      nearRadius = b.radius;
+    }
   }
 
   if (b.y + b.radius > 572.0f) {
@@ -103,8 +120,13 @@ void stepWorld() {
   float tSec = (float)simTimeMs / 1000.0f;  // start of this tick, for every contact hit
   ageSparks();
   runSpawner();
+  fileBodies();
   for (int32_t i = 0; i < bodyCapacity; ++i) {
     const Body &b = bodies[i];
-    if (b.life != 0 && (b.kind == Letter || b.kind == Pebble)) updateBody(i, tSec);
+    if (b.life != 0 && (b.kind == Letter || b.kind == Pebble)) {
+      updateBody(i, tSec);
+      refileBody(i);
+    }
   }
+  closeFiling();
 }

@@ -1,6 +1,6 @@
 // freeverb.cpp - the reverb: 8 lowpass-feedback combs and 4 allpasses per channel.
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine.h"
 
@@ -45,45 +45,79 @@ private:
   float wet[2][chunkFrames] = {};
 };
 
-// Four combs at once: each comb's lowpass state is a serial chain from frame to frame, so
-// running four side by side keeps the processor busy. Adds their outputs to `out`.
-void combQuad(Delay *comb, const float *in, float *out, unsigned frames, float feedback,
-              float damp1, float damp2) {
-  float *b0 = comb[0].buffer, *b1 = comb[1].buffer, *b2 = comb[2].buffer, *b3 = comb[3].buffer;
-  unsigned l0 = comb[0].length, l1 = comb[1].length, l2 = comb[2].length, l3 = comb[3].length;
-  unsigned i0 = comb[0].index, i1 = comb[1].index, i2 = comb[2].index, i3 = comb[3].index;
+// The longest stretch, at most `frames`, in which the delay line does not wrap around: within
+// it every place of the line is read and then written once, so the frames are independent.
+unsigned unwrappedRun(const Delay &delay, unsigned frames) {
+  return std::min(frames, delay.length - delay.index);
+}
+
+void advance(Delay &delay, unsigned frames) {
+  delay.index += frames;
+  if (delay.index == delay.length) delay.index = 0;
+}
+
+// The eight combs of one channel side by side over stretches in which none wraps: each
+// comb's lowpass state is a serial chain from frame to frame, and eight at once keep the
+// processor busy. Writes their summed outputs to `out` as a cleared sum plus
+// (o0 + o1) + (o2 + o3), plus (o4 + o5) + (o6 + o7).
+void combOctet(Delay *comb, const float *in, float *out, unsigned frames, float feedback,
+               float damp1, float damp2) {
   float s0 = comb[0].store, s1 = comb[1].store, s2 = comb[2].store, s3 = comb[3].store;
-  for (unsigned i = 0; i < frames; ++i) {
-    float x = in[i];
-    float o0 = b0[i0], o1 = b1[i1], o2 = b2[i2], o3 = b3[i3];
-    s0 = o0 * damp2 + s0 * damp1;
-    s1 = o1 * damp2 + s1 * damp1;
-    s2 = o2 * damp2 + s2 * damp1;
-    s3 = o3 * damp2 + s3 * damp1;
-    b0[i0] = x + s0 * feedback;
-    b1[i1] = x + s1 * feedback;
-    b2[i2] = x + s2 * feedback;
-    b3[i3] = x + s3 * feedback;
-    if (++i0 == l0) i0 = 0;
-    if (++i1 == l1) i1 = 0;
-    if (++i2 == l2) i2 = 0;
-    if (++i3 == l3) i3 = 0;
-    out[i] += (o0 + o1) + (o2 + o3);
+  float s4 = comb[4].store, s5 = comb[5].store, s6 = comb[6].store, s7 = comb[7].store;
+  for (unsigned done = 0; done < frames;) {
+    unsigned run = frames - done;
+    for (unsigned k = 0; k < 8; ++k) run = unwrappedRun(comb[k], run);
+    float *b0 = comb[0].buffer + comb[0].index, *b1 = comb[1].buffer + comb[1].index;
+    float *b2 = comb[2].buffer + comb[2].index, *b3 = comb[3].buffer + comb[3].index;
+    float *b4 = comb[4].buffer + comb[4].index, *b5 = comb[5].buffer + comb[5].index;
+    float *b6 = comb[6].buffer + comb[6].index, *b7 = comb[7].buffer + comb[7].index;
+    const float *x = in + done;
+    float *w = out + done;
+    for (unsigned i = 0; i < run; ++i) {
+      float xi = x[i];
+      float o0 = b0[i], o1 = b1[i], o2 = b2[i], o3 = b3[i];
+      float o4 = b4[i], o5 = b5[i], o6 = b6[i], o7 = b7[i];
+      s0 = o0 * damp2 + s0 * damp1;
+      s1 = o1 * damp2 + s1 * damp1;
+      s2 = o2 * damp2 + s2 * damp1;
+      s3 = o3 * damp2 + s3 * damp1;
+      s4 = o4 * damp2 + s4 * damp1;
+      s5 = o5 * damp2 + s5 * damp1;
+      s6 = o6 * damp2 + s6 * damp1;
+      s7 = o7 * damp2 + s7 * damp1;
+      b0[i] = xi + s0 * feedback;
+      b1[i] = xi + s1 * feedback;
+      b2[i] = xi + s2 * feedback;
+      b3[i] = xi + s3 * feedback;
+      b4[i] = xi + s4 * feedback;
+      b5[i] = xi + s5 * feedback;
+      b6[i] = xi + s6 * feedback;
+      b7[i] = xi + s7 * feedback;
+      w[i] = (0.0f + ((o0 + o1) + (o2 + o3))) + ((o4 + o5) + (o6 + o7));
+    }
+    for (unsigned k = 0; k < 8; ++k) advance(comb[k], run);
+    done += run;
   }
-  comb[0].index = i0, comb[1].index = i1, comb[2].index = i2, comb[3].index = i3;
   comb[0].store = s0, comb[1].store = s1, comb[2].store = s2, comb[3].store = s3;
+  comb[4].store = s4, comb[5].store = s5, comb[6].store = s6, comb[7].store = s7;
+}
+
+// One stretch of an allpass that does not wrap: every frame on its own, so it vectorises.
+void allpassRun(float *__restrict buffer, float *__restrict signal, unsigned frames) {
+  for (unsigned i = 0; i < frames; ++i) {
+    float delayed = buffer[i];
+    buffer[i] = signal[i] + delayed * allpassFeedback;
+    signal[i] = delayed - signal[i];
+  }
 }
 
 void allpass(Delay &delay, float *signal, unsigned frames) {
-  float *buffer = delay.buffer;
-  unsigned index = delay.index;
-  for (unsigned i = 0; i < frames; ++i) {
-    float delayed = buffer[index];
-    buffer[index] = signal[i] + delayed * allpassFeedback;
-    signal[i] = delayed - signal[i];
-    if (++index == delay.length) index = 0;
+  for (unsigned done = 0; done < frames;) {
+    unsigned run = unwrappedRun(delay, frames - done);
+    allpassRun(delay.buffer + delay.index, signal + done, run);
+    advance(delay, run);
+    done += run;
   }
-  delay.index = index;
 }
 
 FreeverbInstance::FreeverbInstance(const FreeverbFilter &definition, unsigned sampleRate) {
@@ -157,9 +191,7 @@ void FreeverbInstance::filter(float *left, float *right, unsigned frames) {
 void FreeverbInstance::filterChunk(float *left, float *right, unsigned frames) {
   for (unsigned i = 0; i < frames; ++i) input[i] = (left[i] + right[i]) * gain;
   for (unsigned c = 0; c < 2; ++c) {
-    std::memset(wet[c], 0, frames * sizeof(float));
-    combQuad(combs[c], input, wet[c], frames, feedback, damp1, damp2);
-    combQuad(combs[c] + 4, input, wet[c], frames, feedback, damp1, damp2);
+    combOctet(combs[c], input, wet[c], frames, feedback, damp1, damp2);
     for (Delay &delay : allpasses[c]) allpass(delay, wet[c], frames);
   }
   float mixWet = params[FreeverbFilter::WET];
