@@ -48,6 +48,13 @@ void ageSparks();
 void runSpawner();
 void stepWorld();
 
+// One disc's part of a tick starting at tSec seconds: motion, contacts, floor, walls and
+// top limit, on bodies[slot] in place. stepWorld runs it for every live Letter and Pebble.
+void updateBody(int32_t slot, float tSec);
+
+// Note slot (0 to 17) for a disc sinking through the floor at x.
+int32_t noteSlot(float x);
+
 // The world's sound outlet: the two play operations, by bank and slot.
 enum SoundBank : int32_t { NoteSounds = 0, HitSounds = 1 };
 struct SoundOutlet {

@@ -1,0 +1,10 @@
+# The trace of 120000 ticks matches the recorded checksum bit for bit.
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${TRACE} 120000 OUTPUT_FILE ${WORK}/trace.txt RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "ruvo-trace 120000 ended with ${status}")
+endif()
+file(SHA256 ${WORK}/trace.txt sum)
+if(NOT sum STREQUAL CHECKSUM)
+  message(FATAL_ERROR "ruvo-trace 120000 has sha256 ${sum}, expected ${CHECKSUM}; output in ${WORK}/trace.txt")
+endif()

@@ -1,0 +1,46 @@
+// worldtest.cpp - the recording sound outlet and the world reset for the world's tests.
+#include "worldtest.h"
+
+#include <cstring>
+
+std::vector<SoundCall> soundCalls;
+
+static void recordPlay(int32_t bank, int32_t slot, float volume, float pan) {
+  soundCalls.push_back({false, 0.0, bank, slot, volume, pan});
+}
+
+static void recordPlayClocked(double timeSec, int32_t bank, int32_t slot, float volume, float pan) {
+  soundCalls.push_back({true, timeSec, bank, slot, volume, pan});
+}
+
+void resetWorld() {
+  memset(bodies, 0, sizeof bodies);
+  memset(sparks, 0, sizeof sparks);
+  sparkHead = 0;
+  bodyCursor = 0;
+  textCursor = 0;
+  spawnCountdown = 1000;
+  simTimeMs = 0;
+  soundCalls.clear();
+  soundOutlet = {recordPlay, recordPlayClocked};
+  setupRamps();
+}
+
+Body &putBody(int32_t slot, BodyKind kind, float x, float y, float radius, int8_t ch) {
+  Body &b = bodies[slot];
+  b = Body{};
+  b.life = 5000;
+  b.kind = kind;
+  b.x = x;
+  b.y = y;
+  b.vy = -0.05f;
+  b.radius = radius;
+  b.ch = ch;
+  return b;
+}
+
+int32_t liveSparks() {
+  int32_t n = 0;
+  for (const Spark &s : sparks) n += s.life != 0;
+  return n;
+}

@@ -1,0 +1,29 @@
+// worldtest.h - for the world's tests: a cleared world whose sound outlet records every
+// call, and small helpers to put bodies into the pool.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "sim.h"
+
+struct SoundCall {
+  bool clocked;  // playClocked rather than play
+  double timeSec;
+  int32_t bank, slot;
+  float volume, pan;
+};
+extern std::vector<SoundCall> soundCalls;
+
+// Everything as at program start, ramps included, with the recorder on the outlet.
+void resetWorld();
+
+// A Letter or Pebble at rest in slot; vy -0.05 cancels the first tick's gravity so that
+// the body moves only by the vx it is given.
+Body &putBody(int32_t slot, BodyKind kind, float x, float y, float radius, int8_t ch = 'a');
+
+int32_t liveSparks();
+
+struct WorldTest : ::testing::Test {
+  void SetUp() override { resetWorld(); }
+};
