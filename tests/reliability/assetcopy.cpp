@@ -74,7 +74,8 @@ std::string copyAssets(const std::string &from) {
   mkdir((dir + "/snd").c_str(), 0755);
   mkdir((dir + "/img").c_str(), 0755);
   for (const auto *files : {&sampleFiles, &imageFiles})
-    for (const std::string &file : *files) writeBytes(dir + "/" + file, readBytes(from + "/" + file));
+    for (const std::string &file : *files)
+      writeBytes(dir + "/" + file, readBytes(from + "/" + file));
   return dir;
 }
 

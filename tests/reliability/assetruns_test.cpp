@@ -48,7 +48,7 @@ TEST_P(DamagedAssets, RunsDrawsAndEndsOnEscape) {
 
   // The hold, the intro, and six seconds of letters.
   ProgramRun run = runProgram(buildDir + "/ruvo", dir, c.name,
-                              [](Program &) { sleepSeconds(5 + 10 + 6); });
+                              [](Program &, const std::string &) { sleepSeconds(5 + 10 + 6); });
   removeFolder(dir);
   ASSERT_TRUE(run.windowShown);
   EXPECT_EQ(run.status, 0);

@@ -17,20 +17,20 @@
 static const std::string buildDir = RUVO_BUILD_DIR;
 
 ProgramRun runProgram(const std::string &program, const std::string &cwd, const std::string &shot,
-                      const std::function<void(Program &)> &whileRunning) {
+                      const WhileRunning &whileRunning) {
   ProgramRun run;
   if (startXServer(1280, 720).empty()) {
     ADD_FAILURE() << "no X server";
     return run;
   }
   Display *d = openDisplay();
-  std::string raw = cwd + "/sound.raw";
-  Program p = launchPath(program, cwd, {"window"},
-                         {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw});
+  std::string raw = "/tmp/ruvo-rel-sound-" + std::to_string(getpid()) + ".raw";
+  Program p =
+      launchPath(program, cwd, {"window"}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw});
   Window w = findWindow(d, p.pid, 20);
   run.windowShown = w != 0;
   if (w) {
-    whileRunning(p);
+    whileRunning(p, raw);
     int width, height;
     run.pixels = grabWindow(d, w, &width, &height);
     savePng(buildDir + "/reliability-shots/" + shot + ".png", run.pixels, width, height);

@@ -16,10 +16,11 @@ struct ProgramRun {
 };
 
 // Starts `program` in `cwd`, waits for its window, runs `whileRunning` (which sleeps, stops the
-// process, samples it ...), grabs the picture (saved as build/reliability-shots/<shot>.png),
-// then presses and releases Escape and waits for the end.
+// process, samples it ...; it is told the file the sound goes to), grabs the picture (saved as
+// build/reliability-shots/<shot>.png), then presses and releases Escape and waits for the end.
+using WhileRunning = std::function<void(Program &, const std::string &soundFile)>;
 ProgramRun runProgram(const std::string &program, const std::string &cwd, const std::string &shot,
-                      const std::function<void(Program &)> &whileRunning);
+                      const WhileRunning &whileRunning);
 
 // The picture after the intro: the share of its pixels in the most common colour, and the
 // number of strongly blue pixels over the upper ramp, where the first letters hop.
