@@ -51,6 +51,9 @@ static int decodeAll(OggVorbis_File &vorbis, std::vector<float> &pcm, unsigned &
 // Converts interleaved pcm from one rate to another in place.
 static int resample(std::vector<float> &pcm, unsigned channels, unsigned from, unsigned to) {
   double ratio = (double)to / from;
+  // libsamplerate converts by a factor of at most 256 either way; refuse any other rate before
+  // the output is sized by it (a file claiming 1 Hz would ask for 44100 times its length).
+  if (!src_is_valid_ratio(ratio)) return FILE_LOAD_FAILED;
   long inFrames = (long)(pcm.size() / channels);
   std::vector<float> out(((size_t)std::ceil(inFrames * ratio) + 64) * channels);
   SRC_DATA job = {};
