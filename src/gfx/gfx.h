@@ -16,6 +16,9 @@
 extern SDL_Window *window;
 extern int32_t windowWidth, windowHeight;
 void setupVideo(int argCount);
+// The letterboxed viewport of a width x height drawable, the 960 x 540 projection (y down)
+// and an identity model-view as the current matrix.
+void setupView(int32_t width, int32_t height);
 
 struct VideoMode {
   int32_t width, height;

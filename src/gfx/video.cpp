@@ -35,6 +35,16 @@ static void resolveEntryPoints() {
 static void resolveEntryPoints() { resolveGlOrExit(SDL_GL_GetProcAddress); }
 #endif
 
+void setupView(int32_t width, int32_t height) {
+  ViewportRect view = letterbox(width, height);
+  gl.viewport(view.x, view.y, view.width, view.height);
+  gl.matrixMode(GL_PROJECTION);
+  gl.loadIdentity();
+  gluOrtho2D(0.0, 960.0, 540.0, 0.0);
+  gl.matrixMode(GL_MODELVIEW);
+  gl.loadIdentity();
+}
+
 void setupVideo(int argCount) {
   SDL_Rect bounds{};
   bool haveBounds = SDL_GetDisplayBounds(0, &bounds) == 0;
@@ -60,13 +70,7 @@ void setupVideo(int argCount) {
 
   resolveEntryPoints();
 
-  ViewportRect view = letterbox(windowWidth, windowHeight);
-  gl.viewport(view.x, view.y, view.width, view.height);
-  gl.matrixMode(GL_PROJECTION);
-  gl.loadIdentity();
-  gluOrtho2D(0.0, 960.0, 540.0, 0.0);
-  gl.matrixMode(GL_MODELVIEW);
-  gl.loadIdentity();
+  setupView(windowWidth, windowHeight);
 
   // Give every cached image its texture again (the cache is empty at start-up).
   for (int32_t i = 0; i < textureCount; ++i) {

@@ -1,0 +1,189 @@
+// export_test.cpp - exports checked as the person who gets the file would see them: the
+// streams, the picture at 5 s against the program's own drawing, the first hit in the sound
+// against the world's trace, and both formats made twice with the same result.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "exportrun.h"
+#include "gfx.h"
+#include "sim.h"
+#include "xserver.h"
+
+namespace {
+
+constexpr int width = 960, height = 540;
+using Picture = std::string;  // RGB bytes, top row first
+
+// Frame n, turned back into RGB as a careful player would: by the colour matrix the stream
+// is labelled with, rounding accurately.
+Picture decodedFrame(const std::string &video, int n) {
+  return capture("ffmpeg -v error -i " + video + " -vf 'select=eq(n\\," + std::to_string(n) +
+                 "),scale=flags=accurate_rnd+full_chroma_int' -frames:v 1 -f rawvideo "
+                 "-pix_fmt rgb24 -");
+}
+
+std::vector<float> decodedSound(const std::string &video) {
+  std::string bytes = capture("ffmpeg -v error -i " + video + " -f f32le -ac 2 -");
+  std::vector<float> samples(bytes.size() / sizeof(float));
+  memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  return samples;
+}
+
+double meanAbsError(const Picture &a, const Picture &b) {
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) sum += std::abs((int)(uint8_t)a[i] - (int)(uint8_t)b[i]);
+  return sum / (double)a.size();
+}
+
+// The program's own picture: its window and view, its images, and the world run by the
+// frame pass's rule (ticks while the simulation is behind t) up to each time asked for.
+class Reference {
+ public:
+  Reference() {
+    EXPECT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    setupVideo(2);
+    EXPECT_EQ(chdir(buildDir.c_str()), 0);
+    layerTex[0] = loadTexture("img/l0.png");
+    layerTex[1] = loadTexture("img/l1.png");
+    layerTex[2] = loadTexture("img/l2.png");
+    fontTex = loadTexture("img/fona.png");
+    setupRamps();
+  }
+  Picture drawnAt(int32_t t) {
+    while (simTimeMs < t) {
+      stepWorld();
+      simTimeMs += 10;
+    }
+    drawFrame(t);
+    std::string bottomUp(width * height * 3, 0), picture(width * height * 3, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, &bottomUp[0]);
+    for (int y = 0; y < height; ++y)
+      memcpy(&picture[y * width * 3], &bottomUp[(height - 1 - y) * width * 3], width * 3);
+    return picture;
+  }
+};
+
+// The tick (counted from 1) of the world's first sound, from the trace tool.
+long firstSoundTick() {
+  std::istringstream trace(capture(buildDir + "/ruvo-trace 2000"));
+  std::string line;
+  while (std::getline(trace, line)) {
+    long tick;
+    char kind[8];
+    if (sscanf(line.c_str(), "%ld %7s", &tick, kind) == 2 &&
+        (!strcmp(kind, "hit") || !strcmp(kind, "note")))
+      return tick;
+  }
+  return -1;
+}
+
+const std::string *streamOf(const std::vector<std::string> &streams, const char *type) {
+  for (const std::string &s : streams)
+    if (field(s, "codec_type") == type) return &s;
+  return nullptr;
+}
+
+TEST(Export, TwentySecondsGiveTheStreamsThePictureAtFiveSecondsAndTheFirstHit) {
+  ASSERT_NE(startXServer(), "");
+  const int fps = 30;
+  const std::string video = scratchDir() + "/greeting.mp4";
+  Outcome run = runExport({"--seconds", "20", "--fps", std::to_string(fps), video});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "") << "standard error is no terminal, so no progress line";
+  EXPECT_EQ(entries(scratchDir()), std::vector<std::string>{"greeting.mp4"});
+
+  std::vector<std::string> streams = probeStreams(video);
+  ASSERT_EQ(streams.size(), 2u);
+  const std::string *picture = streamOf(streams, "video"), *sound = streamOf(streams, "audio");
+  ASSERT_TRUE(picture && sound);
+  EXPECT_EQ(field(*picture, "width"), "960");
+  EXPECT_EQ(field(*picture, "height"), "540");
+  EXPECT_EQ(field(*picture, "r_frame_rate"), "30/1");
+  EXPECT_EQ(field(*picture, "nb_read_frames"), "600");
+  EXPECT_NEAR(atof(field(*picture, "duration").c_str()), 20, 0.05);
+  EXPECT_EQ(field(*sound, "sample_rate"), "44100");
+  EXPECT_EQ(field(*sound, "channels"), "2");
+  EXPECT_NEAR(atof(field(*sound, "duration").c_str()), 20, 0.05);
+
+  {
+    // Frame 150 shows 5000 ms, during the intro; frame 360 shows 12000 ms, with the first
+    // letters on the ramp. The program's drawings a video frame earlier and later, with the
+    // layers slid and the letters moved a little, must match each less well.
+    Reference reference;
+    const struct {
+      int frame;
+      int32_t t;
+    } frames[] = {{150, 5000}, {360, 12000}};
+    for (const auto &f : frames) {
+      SCOPED_TRACE(testing::Message() << "the frame at t = " << f.t << " ms");
+      Picture decoded = decodedFrame(video, f.frame);
+      ASSERT_EQ(decoded.size(), (size_t)width * height * 3);
+      double before = meanAbsError(decoded, reference.drawnAt(f.t - 33));
+      double at = meanAbsError(decoded, reference.drawnAt(f.t));
+      double after = meanAbsError(decoded, reference.drawnAt(f.t + 33));
+      EXPECT_LT(at, 1.5) << "mean difference per channel, out of 255";
+      EXPECT_LT(at, before);
+      EXPECT_LT(at, after);
+    }
+  }
+  {
+    SCOPED_TRACE("the first sound");
+    long tick = firstSoundTick();
+    ASSERT_GT(tick, 0) << "the world made no sound in 20 s";
+    const long expected = (tick - 1) * 441;  // the tick's start time, in 44100 Hz frames
+    std::vector<float> samples = decodedSound(video);
+    long onset = -1;
+    for (size_t i = 0; i < samples.size() && onset < 0; ++i)
+      if (std::abs(samples[i]) > 1e-3f) onset = (long)(i / 2);
+    EXPECT_NEAR(onset, expected, 44100 / fps) << "in 44100 Hz frames";
+  }
+}
+
+struct Format {
+  const char *extension, *videoCodec, *audioCodec, *sampleRate;
+};
+
+class Formats : public testing::TestWithParam<Format> {};
+
+// Twelve seconds hold the first letters and their hits; two exports decode alike.
+TEST_P(Formats, CodecsAndTheSameFramesAndSamplesEveryTime) {
+  ASSERT_NE(startXServer(), "");
+  const Format &format = GetParam();
+  std::string decoded[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string video = scratchDir() + "/take" + std::to_string(i) + format.extension;
+    Outcome run = runExport({"--seconds", "12", "--fps", "10", video});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> streams = probeStreams(video);
+    ASSERT_EQ(streams.size(), 2u);
+    const std::string *picture = streamOf(streams, "video"), *sound = streamOf(streams, "audio");
+    ASSERT_TRUE(picture && sound);
+    EXPECT_EQ(field(*picture, "codec_name"), format.videoCodec);
+    EXPECT_EQ(field(*picture, "width") + "x" + field(*picture, "height"), "960x540");
+    EXPECT_EQ(field(*picture, "nb_read_frames"), "120");
+    EXPECT_EQ(field(*sound, "codec_name"), format.audioCodec);
+    EXPECT_EQ(field(*sound, "sample_rate"), format.sampleRate);
+    decoded[i] = capture("ffmpeg -v error -i " + video + " -f framemd5 -");
+    float loudest = 0;
+    for (float s : decodedSound(video)) loudest = std::max(loudest, std::abs(s));
+    EXPECT_GT(loudest, 0.05f) << "the hits after 10 s are missing";
+  }
+  EXPECT_FALSE(decoded[0].empty());
+  EXPECT_EQ(decoded[0], decoded[1]);
+}
+
+// Opus has no 44100 Hz mode: the encoder takes the mix at 44100 and resamples it to 48000.
+INSTANTIATE_TEST_SUITE_P(Export, Formats,
+                         testing::Values(Format{".mp4", "h264", "aac", "44100"},
+                                         Format{".webm", "vp9", "opus", "48000"}),
+                         [](const testing::TestParamInfo<Format> &info) {
+                           return std::string(info.param.extension + 1);
+                         });
+
+}  // namespace

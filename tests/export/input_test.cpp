@@ -1,0 +1,185 @@
+// input_test.cpp - what the export tool refuses (bad command lines, nowhere to write, no
+// assets) and how it fails (no display, no ffmpeg, a failing encode): one line, a non-zero
+// status and no file under OUTPUT's name; and its progress line on a terminal.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <dirent.h>
+#include <signal.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "exportrun.h"
+#include "runner.h"
+#include "xserver.h"
+
+namespace {
+
+bool oneLine(const std::string &err) {
+  return err.rfind("ruvo-export: ", 0) == 0 && err.find('\n') == err.size() - 1;
+}
+
+struct Refusal {
+  const char *name;
+  std::vector<std::string> args;  // "@" stands for the scratch folder
+  bool fromScratch;               // run where there are no snd/ and img/
+};
+
+class Refused : public testing::TestWithParam<Refusal> {};
+
+TEST_P(Refused, OneLineStatusTwoNothingWritten) {
+  const std::string dir = scratchDir();
+  ASSERT_EQ(mkdir((dir + "/folder.mp4").c_str(), 0755), 0);
+  std::vector<std::string> args;
+  for (std::string a : GetParam().args) {
+    if (a[0] == '@') a = dir + a.substr(1);
+    args.push_back(a);
+  }
+  // No display: a refusal must come before any attempt to draw.
+  Outcome run =
+      runExport(args, {"DISPLAY", "WAYLAND_DISPLAY"}, GetParam().fromScratch ? dir : buildDir);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(oneLine(run.err)) << run.err;
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"folder.mp4"});
+  EXPECT_EQ(entries(dir + "/folder.mp4"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Export, Refused,
+    testing::Values(Refusal{"UnknownExtension", {"@/greeting.avi"}, false},
+                    Refusal{"NoExtension", {"@/greeting"}, false},
+                    Refusal{"ExtensionOfTheFolderOnly", {"@/folder.mp4/greeting"}, false},
+                    Refusal{"NoOutput", {"--fps", "30"}, false},
+                    Refusal{"TwoOutputs", {"@/a.mp4", "@/b.mp4"}, false},
+                    Refusal{"UnknownOption", {"--frames", "10", "@/a.mp4"}, false},
+                    Refusal{"SecondsWithoutValue", {"@/a.mp4", "--seconds"}, false},
+                    Refusal{"ZeroSeconds", {"--seconds", "0", "@/a.mp4"}, false},
+                    Refusal{"NegativeSeconds", {"--seconds", "-3", "@/a.mp4"}, false},
+                    Refusal{"SecondsBelowAMillisecond", {"--seconds", "0.0004", "@/a.mp4"}, false},
+                    Refusal{"SecondsNotANumber", {"--seconds", "ten", "@/a.mp4"}, false},
+                    Refusal{"SecondsWithUnit", {"--seconds", "20s", "@/a.mp4"}, false},
+                    Refusal{"SecondsNaN", {"--seconds", "nan", "@/a.mp4"}, false},
+                    Refusal{"SecondsTooMany", {"--seconds", "1e9", "@/a.mp4"}, false},
+                    Refusal{"ZeroFps", {"--fps", "0", "@/a.mp4"}, false},
+                    Refusal{"FractionalFps", {"--fps", "29.97", "@/a.mp4"}, false},
+                    Refusal{"TooManyFps", {"--fps", "1001", "@/a.mp4"}, false},
+                    Refusal{"FpsEmpty", {"--fps", "", "@/a.mp4"}, false},
+                    Refusal{"MissingFolder", {"@/missing/a.mp4"}, false},
+                    Refusal{"OutputIsAFolder", {"@/folder.mp4"}, false},
+                    Refusal{"NoAssetsHere", {"@/a.webm"}, true}),
+    [](const testing::TestParamInfo<Refusal> &info) { return std::string(info.param.name); });
+
+// A stand-in for ffmpeg that starts writing its output (the last argument) and then fails.
+const char brokenEncoder[] =
+    "#!/bin/sh\n"
+    "for last; do :; done\n"
+    "echo half a video > \"$last\"\n"
+    "echo 'Encoder broke down' >&2\n"
+    "exit 1\n";
+
+struct Failure {
+  const char *name;
+  std::vector<std::string> env;  // "@" stands for the scratch folder
+  const char *says;              // a word the message must hold
+};
+
+class Fails : public testing::TestWithParam<Failure> {};
+
+TEST_P(Fails, OneLineNonZeroStatusNothingLeft) {
+  ASSERT_NE(startXServer(), "");
+  const std::string dir = scratchDir();
+  ASSERT_EQ(mkdir((dir + "/bin").c_str(), 0755), 0);
+  std::ofstream(dir + "/bin/ffmpeg") << brokenEncoder;
+  ASSERT_EQ(chmod((dir + "/bin/ffmpeg").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir + "/empty").c_str(), 0755), 0);
+  std::vector<std::string> env;
+  for (std::string e : GetParam().env) {
+    size_t at = e.find('@');
+    if (at != std::string::npos) e = e.substr(0, at) + dir + e.substr(at + 1);
+    env.push_back(e);
+  }
+  Outcome run = runExport({"--seconds", "1", "--fps", "10", dir + "/greeting.mp4"}, env);
+  EXPECT_NE(run.status, 0);
+  EXPECT_TRUE(oneLine(run.err)) << run.err;
+  EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
+  EXPECT_EQ(entries(dir), (std::vector<std::string>{"bin", "empty"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Export, Fails,
+    testing::Values(Failure{"NoDisplay", {"DISPLAY", "WAYLAND_DISPLAY"}, "display"},
+                    Failure{"NoEncoder", {"PATH=@/empty"}, "ffmpeg"},
+                    Failure{"EncoderFails", {"PATH=@/bin"}, "Encoder broke down"}),
+    [](const testing::TestParamInfo<Failure> &info) { return std::string(info.param.name); });
+
+// Processes whose command line mentions `text`.
+int processesMentioning(const std::string &text) {
+  int found = 0;
+  DIR *proc = opendir("/proc");
+  while (dirent *e = readdir(proc)) {
+    std::string cmdline = readFile(std::string("/proc/") + e->d_name + "/cmdline");
+    if (cmdline.find(text) != std::string::npos) ++found;
+  }
+  closedir(proc);
+  return found;
+}
+
+// Interrupted while ffmpeg writes: ffmpeg ends with it, and no file is left, not even the
+// hidden partial one.
+TEST(Export, InterruptedLeavesNothing) {
+  ASSERT_NE(startXServer(), "");
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(sig));
+    const std::string dir = scratchDir() + "/" + std::to_string(sig);
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    Program p = launchPath(buildDir + "/ruvo-export", buildDir, {dir + "/greeting.mp4"});
+    bool writing = false;
+    for (int i = 0; i < 600 && !writing; ++i) {
+      sleepSeconds(0.1);
+      std::vector<std::string> names = entries(dir);
+      struct stat st;
+      writing = names.size() == 1 && stat((dir + "/" + names[0]).c_str(), &st) == 0 &&
+                st.st_size > 100000;
+    }
+    ASSERT_TRUE(writing) << "no partial file grew";
+    kill(p.pid, sig);
+    EXPECT_EQ(waitExit(p, 30), -2) << "it should die of the signal";
+    unlink(p.out.c_str());
+    unlink(p.err.c_str());
+    EXPECT_EQ(processesMentioning(dir), 0) << "ffmpeg outlived the export";
+    EXPECT_EQ(entries(dir), std::vector<std::string>{});
+  }
+}
+
+// On a terminal: a bar with frames done, time spent and time left, ending on all frames.
+TEST(Export, ProgressLineOnATerminal) {
+  ASSERT_NE(startXServer(), "");
+  const std::string video = scratchDir() + "/greeting.mp4";
+  int terminal;
+  pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(buildDir.c_str()) != 0) _exit(126);
+    execl("./ruvo-export", "ruvo-export", "--seconds", "2", "--fps", "10", video.c_str(),
+          (char *)nullptr);
+    _exit(127);
+  }
+  std::string shown;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(terminal, buf, sizeof buf)) > 0) shown.append(buf, (size_t)n);
+  close(terminal);
+  int status;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+  EXPECT_NE(shown.find("] 20/20 frames"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" elapsed "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" left"), std::string::npos) << shown;
+  EXPECT_EQ(entries(scratchDir()), std::vector<std::string>{"greeting.mp4"});
+}
+
+}  // namespace
