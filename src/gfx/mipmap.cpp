@@ -90,7 +90,12 @@ static void uploadMipChain(const uint8_t *pixels, size_t w, size_t h) {
 void uploadTexture(const char *fileName, int clamp) {
   int w = 0, h = 0, channels = 0;
   uint8_t *pixels = stbi_load(fileName, &w, &h, &channels, 4);
-  if (!pixels) return;
+  // stb_image hands back a buffer for some files that claim no rows or no columns (a Radiance
+  // file with a zero width); an image without pixels is as undecodable as no image at all.
+  if (!pixels || w <= 0 || h <= 0) {
+    stbi_image_free(pixels);
+    return;
+  }
   size_t n = (size_t)w * (size_t)h;
 
   // Transparent pixels carry no colour, so they cannot bleed into the averages.
