@@ -75,6 +75,17 @@ TEST_F(BadAssets, EveryImageDamagedAnyWayUploadsNothingYetGetsACachedName) {
     }
 }
 
+// stb_image decodes a Radiance file that claims three rows of no pixels to a buffer all the
+// same; such an image is as undecodable as no image at all.
+TEST_F(BadAssets, AnImageOfNoPixelsUploadsNothing) {
+  std::string path = dir + "/img/no-columns.png";
+  writeBytes(path, std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 3 +X 0\n") +
+                       std::string(16, '\x80'));
+  useGlRecorder();
+  uploadTexture(path.c_str(), 1);
+  EXPECT_TRUE(glCalls.empty());
+}
+
 // Slots whose files are damaged stay empty; every other slot and image loads as usual.
 TEST_F(BadAssets, TheIntactFilesBesideDamagedOnesLoadAsUsual) {
   std::vector<std::string> bad;
