@@ -79,10 +79,13 @@ static void buildLevel(const Sum *sums, size_t w, size_t h, size_t lw, size_t lh
 template <typename Sum>
 static void uploadMipChain(const uint8_t *pixels, size_t w, size_t h) {
   size_t n = w * h;
-  uint8_t *work = (uint8_t *)malloc(n * (4 + 4 * sizeof(Sum)));
+  // Plane 0 is padded to a whole number of sums, so that 64-bit tables stay aligned when the
+  // pixel count is odd.
+  size_t plane0 = (n * 4 + sizeof(Sum) - 1) / sizeof(Sum) * sizeof(Sum);
+  uint8_t *work = (uint8_t *)malloc(plane0 + n * 4 * sizeof(Sum));
   if (!work) abort();
   memset(work, 0, n * 4);
-  Sum *sums = (Sum *)(work + n * 4);
+  Sum *sums = (Sum *)(work + plane0);
   buildSums(pixels, w, h, sums);
   size_t lw = w, lh = h;
   for (GLint level = 1; lw > 1 || lh > 1; ++level) {
@@ -98,7 +101,12 @@ static void uploadMipChain(const uint8_t *pixels, size_t w, size_t h) {
 void uploadTexture(const char *fileName, int clamp) {
   int w = 0, h = 0, channels = 0;
   uint8_t *pixels = stbi_load(fileName, &w, &h, &channels, 4);
-  if (!pixels) return;
+  // stb_image hands back a buffer for some files that claim no rows or no columns (a Radiance
+  // file with a zero width); an image without pixels is as undecodable as no image at all.
+  if (!pixels || w <= 0 || h <= 0) {
+    stbi_image_free(pixels);
+    return;
+  }
   size_t n = (size_t)w * (size_t)h;
 
   // Transparent pixels carry no colour, so they cannot bleed into the averages.

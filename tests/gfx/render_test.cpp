@@ -1,14 +1,35 @@
 // render_test.cpp - composed frames on real Mesa GL under a private Xvfb, read back from the
 // back buffer: layer texels, the intro's darkening and a Letter's disc and character.
 #include <GL/glu.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "fixture.h"
 #include "gfx.h"
 #include "xserver.h"
 
 namespace {
+
+// Mesa unloads its driver when SDL_Quit closes the display, and what the driver keeps for
+// the life of the process could then no longer be named (and told apart from a leak of
+// ours) by the sanitizer build's leak check. Pinning the loaded driver keeps it mapped.
+int findGlDriver(struct dl_phdr_info *info, size_t, void *found) {
+  if (strstr(info->dlpi_name, "/dri/"))
+    ((std::vector<std::string> *)found)->push_back(info->dlpi_name);
+  return 0;
+}
+void pinGlDriver() {
+  std::vector<std::string> drivers;
+  dl_iterate_phdr(findGlDriver, &drivers);
+  for (const std::string &path : drivers)
+    dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
 
 const uint32_t topLeft = rgba(200, 40, 40, 255), topRight = rgba(40, 200, 40, 255),
                bottomLeft = rgba(40, 40, 200, 255), bottomRight = rgba(0, 0, 0, 255);
@@ -45,6 +66,7 @@ class RealGl : public ::testing::Test {
     ASSERT_NE(window, nullptr) << SDL_GetError();
     ASSERT_NE(SDL_GL_CreateContext(window), nullptr) << SDL_GetError();
     ASSERT_TRUE(resolveGl(SDL_GL_GetProcAddress));
+    pinGlDriver();
     // The view of a 960 x 540 window: the whole window, virtual y growing downwards.
     gl.viewport(0, 0, 960, 540);
     gl.matrixMode(GL_PROJECTION);

@@ -26,17 +26,6 @@ static size_t memoryRead(void *into, size_t size, size_t count, void *source) {
   return items;
 }
 
-static int memorySeek(void *source, ogg_int64_t offset, int whence) {
-  MemoryFile *file = (MemoryFile *)source;
-  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? (ogg_int64_t)file->position
-                                                                 : (ogg_int64_t)file->size;
-  if (base + offset < 0 || base + offset > (ogg_int64_t)file->size) return -1;
-  file->position = (size_t)(base + offset);
-  return 0;
-}
-
-static long memoryTell(void *source) { return (long)((MemoryFile *)source)->position; }
-
 // Decodes the whole stream, interleaved. Every section must keep the first one's layout.
 static int decodeAll(OggVorbis_File &vorbis, std::vector<float> &pcm, unsigned &channels,
                      unsigned &rate) {
@@ -44,8 +33,6 @@ static int decodeAll(OggVorbis_File &vorbis, std::vector<float> &pcm, unsigned &
   if (!info || info->channels < 1 || info->channels > 2) return FILE_LOAD_FAILED;
   channels = (unsigned)info->channels;
   rate = (unsigned)info->rate;
-  ogg_int64_t total = ov_pcm_total(&vorbis, -1);
-  if (total > 0) pcm.reserve((size_t)total * channels);
   for (;;) {
     float **chunk;
     int section;
@@ -64,6 +51,9 @@ static int decodeAll(OggVorbis_File &vorbis, std::vector<float> &pcm, unsigned &
 // Converts interleaved pcm from one rate to another in place.
 static int resample(std::vector<float> &pcm, unsigned channels, unsigned from, unsigned to) {
   double ratio = (double)to / from;
+  // libsamplerate converts by a factor of at most 256 either way; refuse any other rate before
+  // the output is sized by it (a file claiming 1 Hz would ask for 44100 times its length).
+  if (!src_is_valid_ratio(ratio)) return FILE_LOAD_FAILED;
   long inFrames = (long)(pcm.size() / channels);
   std::vector<float> out(((size_t)std::ceil(inFrames * ratio) + 64) * channels);
   SRC_DATA job = {};
@@ -111,7 +101,9 @@ int Wav::load(const char *path) {
 int Wav::loadMem(const unsigned char *bytes, size_t size) {
   clear();
   MemoryFile file = {bytes, size, 0};
-  ov_callbacks callbacks = {memoryRead, memorySeek, nullptr, memoryTell};
+  // Read as a stream, front to back, as the decoding goes anyway: opened seekable, the library
+  // would also search the file for chained streams, which leaks on some damaged files.
+  ov_callbacks callbacks = {memoryRead, nullptr, nullptr, nullptr};
   OggVorbis_File vorbis;
   if (ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) != 0) return FILE_LOAD_FAILED;
   std::vector<float> pcm;

@@ -1,0 +1,76 @@
+// assetruns_test.cpp - the real program on damaged asset folders. Many faults share a run (each
+// run costs the five-second hold and the ten-second intro): every sample damaged, each in one
+// of the four ways; every image damaged the same way, once per way; and both folders missing.
+// Each run starts, draws its letters, ends with status 0 when Escape is released, shows a bad
+// image as plain colour and plays a bad sample as silence.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "assetcopy.h"
+#include "programrun.h"
+
+static const std::string buildDir = RUVO_BUILD_DIR;
+
+struct AssetRun {
+  const char *name;
+  bool samplesBad;  // sample i damaged in way i mod 4
+  int imageFault;   // every image damaged this way; -1 for intact images
+  bool foldersMissing;
+};
+
+static const AssetRun assetRuns[] = {
+    {"SamplesDamagedEachWay", true, -1, false},
+    {"ImagesMissing", false, Missing, false},
+    {"ImagesEmpty", false, Empty, false},
+    {"ImagesTruncatedHalfway", false, TruncatedHalfway, false},
+    {"ImagesOfRandomBytes", false, RandomBytes, false},
+    {"FoldersMissing", false, -1, true},
+};
+
+struct DamagedAssets : testing::TestWithParam<AssetRun> {};
+
+TEST_P(DamagedAssets, RunsDrawsAndEndsOnEscape) {
+  const AssetRun &c = GetParam();
+  std::string dir = copyAssets(buildDir);
+  uint32_t seed = 0;
+  if (c.samplesBad)
+    for (const std::string &file : sampleFiles) {
+      AssetFault fault = (AssetFault)(seed++ % assetFaultCount);
+      writeDamaged(buildDir + "/" + file, dir + "/" + file, fault, seed);
+    }
+  if (c.imageFault >= 0)
+    for (const std::string &file : imageFiles)
+      writeDamaged(buildDir + "/" + file, dir + "/" + file, (AssetFault)c.imageFault, ++seed);
+  if (c.foldersMissing) {
+    removeFolder(dir + "/snd");
+    removeFolder(dir + "/img");
+  }
+
+  // The hold, the intro, and six seconds of letters.
+  ProgramRun run = runProgram(buildDir + "/ruvo", dir, c.name,
+                              [](Program &, const std::string &) { sleepSeconds(5 + 10 + 6); });
+  removeFolder(dir);
+  ASSERT_TRUE(run.windowShown);
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.pixels.size(), 960u * 540u);
+  EXPECT_GT(bluePixelsOverUpperRamp(run.pixels), 200) << "no letter disc on the upper ramp";
+
+  bool imagesBad = c.imageFault >= 0 || c.foldersMissing;
+  if (imagesBad)
+    EXPECT_GT(dominantColourShare(run.pixels), 0.6) << "the layers should be one plain colour";
+  else
+    EXPECT_GT(colourCount(run.pixels), 500u) << "the layers should be pictures";
+
+  bool samplesBad = c.samplesBad || c.foldersMissing;
+  ASSERT_GT(run.sound.size(), 2 * 20 * soundRate) << "too little sound written";
+  float peak = peakBetween(run.sound, 0, run.sound.size());
+  if (samplesBad)
+    EXPECT_EQ(peak, 0) << "bad samples should be silent";
+  else
+    EXPECT_GT(peak, 0.01) << "the intact samples should sound";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, DamagedAssets, testing::ValuesIn(assetRuns),
+                         [](const testing::TestParamInfo<AssetRun> &info) {
+                           return std::string(info.param.name);
+                         });

@@ -1,0 +1,58 @@
+// devices_test.cpp - the real program on a machine that lacks something it cannot do without:
+// a display that answers, or GL entry points. Each ends at start-up with its message, on its
+// stream, and its status.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "runner.h"
+#include "xserver.h"
+
+static const std::string buildDir = RUVO_BUILD_DIR;
+
+// A display number with no server behind it.
+static std::string deadDisplay() {
+  for (int n = 600;; ++n)
+    if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) != 0 &&
+        access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) != 0)
+      return ":" + std::to_string(n);
+}
+
+// The video libraries may say something of their own first; the program's line is the last.
+static std::string lastLine(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  size_t newline = text.rfind('\n');
+  return newline == std::string::npos ? text : text.substr(newline + 1);
+}
+
+struct StartupFault {
+  const char *name;
+  std::vector<std::string> env;
+  int status;
+  std::string out, errPrefix;  // standard output exactly; the start of standard error's last line
+};
+
+TEST(Devices, WhatTheProgramCannotDoWithoutEndsItAtStartUp) {
+  ASSERT_NE(startXServer(1280, 720), "");
+  const StartupFault faults[] = {
+      {"GL entry points that cannot be resolved",
+       {"SDL_OPENGL_LIBRARY=" NOGL_LIBRARY},
+       255,
+       "Something went wrong!\n",
+       ""},
+      {"a display that does not answer",
+       {"DISPLAY=" + deadDisplay()},
+       0,
+       "",
+       "Video initialization failed: "},
+  };
+  for (const StartupFault &f : faults) {
+    Program p = launch(buildDir, {"window"}, f.env);
+    EXPECT_EQ(waitExit(p, 20), f.status) << f.name;
+    EXPECT_EQ(readFile(p.out), f.out) << f.name;
+    std::string err = lastLine(readFile(p.err));
+    EXPECT_EQ(err.compare(0, f.errPrefix.size(), f.errPrefix), 0) << f.name << ": " << err;
+    if (!f.errPrefix.empty()) {
+      EXPECT_GT(err.size(), f.errPrefix.size()) << f.name << ": no reason given";
+    }
+  }
+}

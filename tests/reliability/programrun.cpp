@@ -1,0 +1,85 @@
+// programrun.cpp - runs the real program and measures what it showed and played.
+#include <gtest/gtest.h>
+
+#include "programrun.h"
+
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "xserver.h"
+
+static const std::string buildDir = RUVO_BUILD_DIR;
+
+ProgramRun runProgram(const std::string &program, const std::string &cwd, const std::string &shot,
+                      const WhileRunning &whileRunning) {
+  ProgramRun run;
+  if (startXServer(1280, 720).empty()) {
+    ADD_FAILURE() << "no X server";
+    return run;
+  }
+  Display *d = openDisplay();
+  std::string raw = "/tmp/ruvo-rel-sound-" + std::to_string(getpid()) + ".raw";
+  Program p =
+      launchPath(program, cwd, {"window"}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw});
+  Window w = findWindow(d, p.pid, 20);
+  run.windowShown = w != 0;
+  if (w) {
+    whileRunning(p, raw);
+    int width, height;
+    run.pixels = grabWindow(d, w, &width, &height);
+    savePng(buildDir + "/reliability-shots/" + shot + ".png", run.pixels, width, height);
+    sendKey(d, w, XK_Escape, true);
+    sendKey(d, w, XK_Escape, false);
+  }
+  run.status = waitExit(p, w ? 10 : 0);
+  XCloseDisplay(d);
+  std::string bytes = readFile(raw);
+  unlink(raw.c_str());
+  run.sound.resize(bytes.size() / sizeof(float));
+  memcpy(run.sound.data(), bytes.data(), run.sound.size() * sizeof(float));
+  return run;
+}
+
+double dominantColourShare(const std::vector<uint32_t> &pixels) {
+  std::map<uint32_t, size_t> counts;
+  size_t most = 0;
+  for (uint32_t p : pixels) most = std::max(most, ++counts[p]);
+  return pixels.empty() ? 0 : (double)most / pixels.size();
+}
+
+size_t colourCount(const std::vector<uint32_t> &pixels) {
+  return std::set<uint32_t>(pixels.begin(), pixels.end()).size();
+}
+
+int bluePixelsOverUpperRamp(const std::vector<uint32_t> &pixels) {
+  if (pixels.size() != 960u * 540u) return 0;
+  int blue = 0;
+  for (int y = 60; y < 260; ++y)
+    for (int x = 400; x < 960; ++x) {
+      uint32_t p = pixels[(size_t)y * 960 + x];
+      int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+      blue += b > 150 && b > r + 60 && b > g + 20;
+    }
+  return blue;
+}
+
+float peakBetween(const std::vector<float> &sound, size_t from, size_t to) {
+  to = std::min(to, sound.size() / 2);
+  float peak = 0;
+  for (size_t i = 2 * from; i < 2 * to; ++i) peak = std::max(peak, std::fabs(sound[i]));
+  return peak;
+}
+
+double rmsBetween(const std::vector<float> &sound, size_t from, size_t to) {
+  to = std::min(to, sound.size() / 2);
+  if (to <= from) return 0;
+  double sum = 0;
+  for (size_t i = 2 * from; i < 2 * to; ++i) sum += (double)sound[i] * sound[i];
+  return std::sqrt(sum / (2.0 * (to - from)));
+}

@@ -1,0 +1,50 @@
+// soak_test.cpp - three minutes of the real program with its sound on SDL's disk driver:
+// resident memory stays flat after start-up, the sound goes on to the end within the output
+// range, and releasing Escape still ends it with status 0.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "programrun.h"
+
+static const std::string buildDir = RUVO_BUILD_DIR;
+
+static long residentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  long kb = -1;
+  while (status >> key)
+    if (key == "VmRSS:" && status >> kb) break;
+  return kb;
+}
+
+TEST(Soak, ThreeMinutesWithFlatMemory) {
+  std::vector<long> rss;
+  ProgramRun run = runProgram(buildDir + "/ruvo", buildDir, "after-three-minutes",
+                              [&](Program &p, const std::string &) {
+                                // Start-up, the hold and the intro before the first sample.
+                                sleepSeconds(5 + 10 + 5);
+                                for (int i = 0; i < 32; ++i) {
+                                  rss.push_back(residentKb(p.pid));
+                                  sleepSeconds(5);
+                                }
+                              });
+  ASSERT_TRUE(run.windowShown);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_GT(bluePixelsOverUpperRamp(run.pixels), 200) << "the letters are gone";
+
+  ASSERT_FALSE(rss.empty());
+  ASSERT_GT(rss.front(), 0);
+  long most = *std::max_element(rss.begin(), rss.end());
+  EXPECT_LE(most - rss.front(), std::max(2048L, rss.front() / 50))
+      << "resident memory grew from " << rss.front() << " to " << most << " kB";
+
+  const size_t end = run.sound.size() / 2;
+  ASSERT_GT(end, 170 * soundRate) << "too little sound written";
+  EXPECT_GT(rmsBetween(run.sound, end - 30 * soundRate, end), 1e-3) << "silent at the end";
+  bool finite = std::all_of(run.sound.begin(), run.sound.end(),
+                            [](float v) { return std::isfinite(v) && std::fabs(v) <= 1; });
+  EXPECT_TRUE(finite) << "a sample outside the output range";
+}
