@@ -2,6 +2,7 @@
 // summed-area tables, and sets the texture's filters and wrap mode.
 #include <stb_image.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,15 +26,16 @@ static void buildSums(const uint8_t *pixels, size_t w, size_t h, Sum *sums) {
     const uint8_t *p = pixels + y * w * 4;
     Sum *s0 = sums + y * w, *s1 = s0 + n, *s2 = s1 + n, *s3 = s2 + n;
     Sum r0 = 0, r1 = 0, r2 = 0, r3 = 0;
+    const ptrdiff_t up = -(ptrdiff_t)w;  // the same column one row above
     for (size_t x = 0; x < w; ++x, p += 4) {
       r0 += p[0];
       r1 += p[1];
       r2 += p[2];
       r3 += p[3];
-      s0[x] = (y > 0 ? s0[x - w] : 0) + r0;
-      s1[x] = (y > 0 ? s1[x - w] : 0) + r1;
-      s2[x] = (y > 0 ? s2[x - w] : 0) + r2;
-      s3[x] = (y > 0 ? s3[x - w] : 0) + r3;
+      s0[x] = (y > 0 ? s0[(ptrdiff_t)x + up] : 0) + r0;
+      s1[x] = (y > 0 ? s1[(ptrdiff_t)x + up] : 0) + r1;
+      s2[x] = (y > 0 ? s2[(ptrdiff_t)x + up] : 0) + r2;
+      s3[x] = (y > 0 ? s3[(ptrdiff_t)x + up] : 0) + r3;
     }
   }
 }

@@ -34,6 +34,12 @@ Program launch(const std::string &dir, const std::vector<std::string> &args,
   return launchPath(dir + "/ruvo", dir, args, env);
 }
 
+// The output files of every program this process started, removed when it exits.
+static std::vector<std::string> outputFiles;
+static void removeOutputFiles() {
+  for (const std::string &f : outputFiles) unlink(f.c_str());
+}
+
 Program launchPath(const std::string &path, const std::string &cwd,
                    const std::vector<std::string> &args, const std::vector<std::string> &env) {
   static int serial;
@@ -42,6 +48,9 @@ Program launchPath(const std::string &path, const std::string &cwd,
   snprintf(base, sizeof base, "/tmp/ruvo-e2e-%d-%d", (int)getpid(), serial++);
   p.out = std::string(base) + ".out";
   p.err = std::string(base) + ".err";
+  if (outputFiles.empty()) atexit(removeOutputFiles);
+  outputFiles.push_back(p.out);
+  outputFiles.push_back(p.err);
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(cwd.c_str()) != 0) _exit(126);
