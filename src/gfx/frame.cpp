@@ -51,7 +51,8 @@ void drawFrame(int32_t t) {
   double b = 2.0 * sin(td * 0.001298457);
   double slide = (double)introSlide(t);
   drawImage(layerTex[0], (float)(sin(td * 0.000198457) - 1.0), (float)(sin(td * 0.000398475) - 1.0),
-            (float)(sin(td * 0.000298457) + 962.0 + 1.0), (float)(sin(td * 0.000498457) + 542.0 + 1.0));
+            (float)(sin(td * 0.000298457) + 962.0 + 1.0),
+            (float)(sin(td * 0.000498457) + 542.0 + 1.0));
   drawImage(layerTex[1], (float)(2.0 * sin(td * 0.001198457) - 2.0),
             (float)(2.0 * sin(td * 0.001398475) - 2.0 - slide), (float)(b + 964.0 + 2.0),
             (float)(a + 544.0 + 2.0));

@@ -20,7 +20,7 @@ bool resolveGl(GlLookup lookup) {
   bool complete = true;
 // A return type and a parameter list cannot be parenthesised.
 // NOLINTBEGIN(bugprone-macro-parentheses)
-#define RUVO_GL_RESOLVE(ret, field, name, params)                     \
+#define RUVO_GL_RESOLVE(ret, field, name, params)                        \
   table.field = reinterpret_cast<ret(APIENTRY *) params>(lookup(#name)); \
   complete = complete && table.field != nullptr;
   // NOLINTEND(bugprone-macro-parentheses)

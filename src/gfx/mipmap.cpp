@@ -66,8 +66,8 @@ static void buildLevel(const Sum *sums, size_t w, size_t h, size_t lw, size_t lh
       Sum avg[4];
       for (size_t c = 0; c < 4; ++c) {
         const Sum *s = sums + c * n;
-        Sum sum = sumAt(s, w, x1, y1) - sumAt(s, w, x1, y0) - sumAt(s, w, x0, y1) +
-                  sumAt(s, w, x0, y0);
+        Sum sum =
+            sumAt(s, w, x1, y1) - sumAt(s, w, x1, y0) - sumAt(s, w, x0, y1) + sumAt(s, w, x0, y0);
         avg[c] = sum / divisor;
       }
       uint8_t *texel = out + (j * lw + i) * 4;

@@ -8,7 +8,8 @@
 static float soundPan(float x) { return (x - 480.0f) / 480.0f; }
 
 static void playHit(float tSec, int32_t slot, float volume, float x) {
-  if (soundOutlet.playClocked) soundOutlet.playClocked((double)tSec, HitSounds, slot, volume, soundPan(x));
+  if (soundOutlet.playClocked)
+    soundOutlet.playClocked((double)tSec, HitSounds, slot, volume, soundPan(x));
 }
 
 static void playNote(int32_t slot, float volume, float x) {

@@ -17,7 +17,7 @@ struct Body {
   int32_t life;  // ticks left; 0 = free slot
   int32_t kind;  // a BodyKind
   float x, y, vx, vy, radius;
-  int8_t ch;  // a Letter's character, used as a signed code
+  int8_t ch;                     // a Letter's character, used as a signed code
   float x1, y1, x2, y2, length;  // a Segment's end points and length
 };
 

@@ -1,10 +1,10 @@
 // The letterboxed viewport, the window mode chosen by the argument count, and GL resolution.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "gfx.h"
 
@@ -15,11 +15,11 @@ struct ViewCase {
 
 TEST(Letterbox, ViewportForEveryWindowShape) {
   const ViewCase cases[] = {
-      {960, 540, {0, 0, 960, 540}},      {1920, 1080, {0, 0, 1920, 1080}},
-      {1366, 768, {0, 0, 1365, 768}},    {2560, 1080, {320, 0, 1920, 1080}},
+      {960, 540, {0, 0, 960, 540}},       {1920, 1080, {0, 0, 1920, 1080}},
+      {1366, 768, {0, 0, 1365, 768}},     {2560, 1080, {320, 0, 1920, 1080}},
       {3440, 1440, {440, 0, 2560, 1440}}, {1360, 768, {0, 1, 1360, 765}},
-      {1920, 1200, {0, 60, 1920, 1080}}, {1280, 1024, {0, 152, 1280, 720}},
-      {1024, 768, {0, 96, 1024, 576}},   {800, 600, {0, 75, 800, 450}},
+      {1920, 1200, {0, 60, 1920, 1080}},  {1280, 1024, {0, 152, 1280, 720}},
+      {1024, 768, {0, 96, 1024, 576}},    {800, 600, {0, 75, 800, 450}},
   };
   for (const ViewCase &c : cases) {
     ViewportRect v = letterbox(c.w, c.h);

@@ -9,7 +9,7 @@
 #include "oggfixture.h"
 
 // File numbers of the note slots, lowest slot first.
-static const int noteFileOfSlot[noteBankSize] = {18, 16, 14, 12, 10, 8, 6, 4, 2,
+static const int noteFileOfSlot[noteBankSize] = {18, 16, 14, 12, 10, 8,  6,  4,  2,
                                                  1,  3,  5,  7,  9,  11, 13, 15, 17};
 
 // Each fixture has a length of its own, which tells which file landed in a slot.

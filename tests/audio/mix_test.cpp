@@ -53,8 +53,7 @@ TEST_P(Gains, VolumeAndPanLandOnEachChannel) {
 
 INSTANTIATE_TEST_SUITE_P(Pans, Gains,
                          testing::Values(GainCase{1, 0, M_SQRT1_2, M_SQRT1_2},
-                                         GainCase{0.5f, -1, 0.5, 0},
-                                         GainCase{0.8f, 1, 0, 0.8},
+                                         GainCase{0.5f, -1, 0.5, 0}, GainCase{0.8f, 1, 0, 0.8},
                                          GainCase{1, 0.5f, 0.38268343, 0.92387953},
                                          GainCase{2, -0.5f, 1.84775907, 0.76536686},
                                          GainCase{0, 0.3f, 0, 0}));
@@ -145,8 +144,7 @@ TEST_P(Clocked, LaterPlaysAreDelayedFromTheReference) {
 
 INSTANTIATE_TEST_SUITE_P(
     Times, Clocked,
-    testing::Values(ClockCase{"tenMsLater", 1.0, 1.01, 441},
-                    ClockCase{"sameTime", 2.5, 2.5, 0},
+    testing::Values(ClockCase{"tenMsLater", 1.0, 1.01, 441}, ClockCase{"sameTime", 2.5, 2.5, 0},
                     ClockCase{"lastFrameOfTheBuffer", 0.0, 2048.0 / 44100, 2048},
                     ClockCase{"pastTheBuffer", 0.0, 2049.0 / 44100, 0},
                     ClockCase{"beforeTheReference", 1.0, 0.99, 0}),

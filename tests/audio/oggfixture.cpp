@@ -109,8 +109,7 @@ std::string makeTempDir() {
   return pattern;
 }
 
-void loadSignal(Wav &wav, const std::vector<float> &interleaved, unsigned channels,
-                unsigned rate) {
+void loadSignal(Wav &wav, const std::vector<float> &interleaved, unsigned channels, unsigned rate) {
   std::vector<unsigned char> bytes = encodeOgg(interleaved, channels, rate);
   if (wav.loadMem(bytes.data(), bytes.size()) != ENGINE_OK)
     throw std::runtime_error("fixture did not decode");

@@ -16,8 +16,10 @@ TEST(Reverb, NewInstanceStartsFullyWetWithNamedParameters) {
     unsigned param;
     const char *name;
     float value;
-  } table[] = {{FreeverbFilter::WET, "Wet", 1},       {FreeverbFilter::FREEZE, "Freeze", 0},
-               {FreeverbFilter::ROOMSIZE, "Room size", 0.5f}, {FreeverbFilter::DAMP, "Damp", 0.5f},
+  } table[] = {{FreeverbFilter::WET, "Wet", 1},
+               {FreeverbFilter::FREEZE, "Freeze", 0},
+               {FreeverbFilter::ROOMSIZE, "Room size", 0.5f},
+               {FreeverbFilter::DAMP, "Damp", 0.5f},
                {FreeverbFilter::WIDTH, "Width", 1}};
   for (const auto &row : table) {
     EXPECT_STREQ(reverb.getParamName(row.param), row.name);

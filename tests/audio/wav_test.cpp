@@ -78,8 +78,8 @@ TEST(WavLoad, FailuresLeaveTheSampleEmpty) {
       {"garbage file", [&](Wav &w) { return w.load(garbageFile.c_str()); }, FILE_LOAD_FAILED},
       {"garbage bytes", [&](Wav &w) { return w.loadMem(garbage.data(), garbage.size()); },
        FILE_LOAD_FAILED},
-      {"truncated bytes",
-       [&](Wav &w) { return w.loadMem(truncated.data(), truncated.size()); }, FILE_LOAD_FAILED},
+      {"truncated bytes", [&](Wav &w) { return w.loadMem(truncated.data(), truncated.size()); },
+       FILE_LOAD_FAILED},
       {"no bytes", [&](Wav &w) { return w.loadMem(nullptr, 0); }, FILE_LOAD_FAILED},
   };
   for (const Case &c : cases) {

@@ -1,13 +1,13 @@
 // runner.cpp - process and X helpers for the end-to-end tests.
 #include "runner.h"
 
-#include <stb_image_write.h>
-#include <sys/stat.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stb_image_write.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -93,9 +93,7 @@ int waitExit(Program &p, double seconds) {
   return -1;
 }
 
-bool stillRunning(const Program &p) {
-  return p.pid > 0 && waitpid(p.pid, nullptr, WNOHANG) == 0;
-}
+bool stillRunning(const Program &p) { return p.pid > 0 && waitpid(p.pid, nullptr, WNOHANG) == 0; }
 
 std::string readFile(const std::string &path) {
   std::ifstream f(path, std::ios::binary);
@@ -113,8 +111,8 @@ static bool windowPid(Display *d, Window w, pid_t *pid) {
   int format;
   unsigned long count, after;
   unsigned char *data = nullptr;
-  bool ok = XGetWindowProperty(d, w, prop, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                               &after, &data) == Success &&
+  bool ok = XGetWindowProperty(d, w, prop, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) == Success &&
             data && count == 1;
   if (ok) *pid = (pid_t) * (unsigned long *)data;
   if (data) XFree(data);
@@ -151,8 +149,8 @@ std::string titleOf(Display *d, Window w) {
   unsigned long count, after;
   unsigned char *data = nullptr;
   std::string title;
-  if (XGetWindowProperty(d, w, name, 0, 1024, False, utf8, &type, &format, &count, &after,
-                         &data) == Success &&
+  if (XGetWindowProperty(d, w, name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+          Success &&
       data)
     title.assign((char *)data, count);
   if (data) XFree(data);

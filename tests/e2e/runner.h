@@ -19,8 +19,7 @@ Program launch(const std::string &dir, const std::vector<std::string> &args,
                const std::vector<std::string> &env = {});
 // The same for the program at `path`, started in the working directory `cwd`.
 Program launchPath(const std::string &path, const std::string &cwd,
-                   const std::vector<std::string> &args,
-                   const std::vector<std::string> &env = {});
+                   const std::vector<std::string> &args, const std::vector<std::string> &env = {});
 
 // Waits up to `seconds` for the process to end; returns its exit status, or -1 for a
 // timeout (the process is then killed) and -2 for a death by signal.

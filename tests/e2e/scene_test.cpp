@@ -3,10 +3,10 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <set>
 #include <vector>
 
@@ -92,8 +92,8 @@ TEST(Scene, SoundIsSilentUntilTheFirstLetterMeetsTheRampThenBothChannelsPlay) {
   std::string raw = "/tmp/ruvo-e2e-audio-" + std::to_string(getpid()) + ".raw";
   std::vector<uint32_t> pixels;
   // The disk driver writes the mixed output as 32-bit float stereo at 44100 Hz in real time.
-  EXPECT_EQ(runAndGrab({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw}, 5 + 10 + 8,
-                       &pixels, "with-sound.png"),
+  EXPECT_EQ(runAndGrab({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw}, 5 + 10 + 8, &pixels,
+                       "with-sound.png"),
             0);
   std::string bytes = readFile(raw);
   unlink(raw.c_str());

@@ -44,7 +44,9 @@ void putBody(int slot, int32_t kind, float x, float y, float radius, int8_t ch =
   b.ch = ch;
 }
 
-void putSpark(int slot, float x, float y, int32_t life, int32_t age) { sparks[slot] = {x, y, life, age}; }
+void putSpark(int slot, float x, float y, int32_t life, int32_t age) {
+  sparks[slot] = {x, y, life, age};
+}
 
 class Frame : public ::testing::Test {
  protected:
@@ -87,7 +89,12 @@ TEST_F(Frame, CallsPerBodyAndSpark) {
       {"spark without life", [] { putSpark(0, 480, 270, 0, 69); }, 0},
       {"pebble", [] { putBody(5, Pebble, 100, 100, 8); }, 38},
       {"letter of radius 20", [] { putBody(5, Letter, 100, 100, 20); }, 183},
-      {"free slot", [] { putBody(5, Letter, 100, 100, 20); bodies[5].life = 0; }, 0},
+      {"free slot",
+       [] {
+         putBody(5, Letter, 100, 100, 20);
+         bodies[5].life = 0;
+       },
+       0},
       {"segment", [] { putBody(1, Segment, 100, 100, 20); }, 0},
   };
   for (const auto &c : cases) {
@@ -117,10 +124,18 @@ TEST_F(Frame, IntroSlideAndOverlay) {
   const struct {
     int32_t t, slide, alphaByte;  // alphaByte -1: no overlay
   } cases[] = {
-      {1, 399, 254}, {1000, 388, 229}, {5000, 200, 127}, {7500, 62, 63},
-      {9961, 0, 0},  {9999, 0, 0},     {10000, 0, -1},   {123456, 0, -1},
+      {1, 399, 254},
+      {1000, 388, 229},
+      {5000, 200, 127},
+      {7500, 62, 63},
+      {9961, 0, 0},
+      {9999, 0, 0},
+      {10000, 0, -1},
+      {123456, 0, -1},
       // Past the clock's 2^31 ms wrap the time is negative: long after the intro.
-      {-1, 0, -1},   {-2000000000, 0, -1}, {INT32_MIN, 0, -1},
+      {-1, 0, -1},
+      {-2000000000, 0, -1},
+      {INT32_MIN, 0, -1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << "t = " << c.t);

@@ -50,7 +50,8 @@ std::vector<Args> directCircle(float cx, float cy, float rx, float ry) {
   std::vector<Args> out;
   for (int i = 0; i < n; ++i) {
     double a = (double)i * 6.283185307179586 / (double)(float)n;
-    out.push_back({(float)((double)cx + sine(a) * (double)rx), (float)((double)cy + cosine(a) * (double)ry)});
+    out.push_back(
+        {(float)((double)cx + sine(a) * (double)rx), (float)((double)cy + cosine(a) * (double)ry)});
   }
   return out;
 }
@@ -68,10 +69,16 @@ struct CircleCase {
 
 TEST(DrawCircle, VertexCountsAndFan) {
   const CircleCase cases[] = {
-      {100, 100, 0, 0, 5},         {100, 100, 0.01f, 0.01f, 5}, {100, 100, 10, 10, 15},
-      {100, 100, 10.9f, 10.9f, 15}, {100, 100, 11, 11, 16},      {100, 100, 10, 20, 25},
-      {100, 100, 20, 10, 25},      {300, 200, 16.625f, 16.625f, 21},
-      {300, 200, 27.75f, 27.75f, 32}, {480, 270, 395.4804f, 395.4804f, 400},
+      {100, 100, 0, 0, 5},
+      {100, 100, 0.01f, 0.01f, 5},
+      {100, 100, 10, 10, 15},
+      {100, 100, 10.9f, 10.9f, 15},
+      {100, 100, 11, 11, 16},
+      {100, 100, 10, 20, 25},
+      {100, 100, 20, 10, 25},
+      {300, 200, 16.625f, 16.625f, 21},
+      {300, 200, 27.75f, 27.75f, 32},
+      {480, 270, 395.4804f, 395.4804f, 400},
   };
   for (const CircleCase &c : cases) {
     SCOPED_TRACE(testing::Message() << "radii " << c.rx << ", " << c.ry);
@@ -258,15 +265,19 @@ TEST(Primitives, StateLeftBehind) {
     void (*draw)();
     GlState after;
   } cases[] = {
-      {"circle", [] { drawCircle(50, 50, 5, 5, 0x40ff0000); },
+      {"circle",
+       [] { drawCircle(50, 50, 5, 5, 0x40ff0000); },
        {false, true, standardBlend, Args{0.99609375, 0, 0, 0.25}, std::nullopt, std::nullopt}},
-      {"image", [] { drawImage(9, 0, 0, 10, 10); },
+      {"image",
+       [] { drawImage(9, 0, 0, 10, 10); },
        {false, std::nullopt, std::nullopt, Args{0.99609375, 0.99609375, 0.99609375, 0.99609375},
         Args{1, 1}, 9}},
-      {"text", [] { drawText("A", 0, 0, 0xff00ff00, 8); },
+      {"text",
+       [] { drawText("A", 0, 0, 0xff00ff00, 8); },
        {false, true, standardBlend, Args{0, 0.99609375, 0, 0.99609375},
         Args{0.1240234375, 0.3115234375}, 3}},
-      {"empty text", [] { drawText("", 0, 0, 0xff00ff00, 8); },
+      {"empty text",
+       [] { drawText("", 0, 0, 0xff00ff00, 8); },
        {false, true, standardBlend, Args{0, 0.99609375, 0, 0.99609375}, std::nullopt, 3}},
   };
   for (const auto &c : cases) {

@@ -95,8 +95,7 @@ class RealGl : public ::testing::Test {
 
   static void expectNear(const std::vector<int> &got, double r, double g, double b) {
     const double expected[3] = {r, g, b};
-    for (int c = 0; c < 3; ++c)
-      EXPECT_NEAR(got[c], expected[c], 3) << "channel " << c;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], expected[c], 3) << "channel " << c;
   }
 };
 
@@ -138,7 +137,8 @@ TEST_F(RealGl, LetterIsBlueDiscWithOrangeCharacter) {
 
   // Upper left of the disc, outside its shadow and shading: the disc over black.
   const double discAlpha = 0.68359375;
-  expectNear(pixelAt(720 - 14, 405 - 10), 0, 0.49609375 * discAlpha * 255, 0.99609375 * discAlpha * 255);
+  expectNear(pixelAt(720 - 14, 405 - 10), 0, 0.49609375 * discAlpha * 255,
+             0.99609375 * discAlpha * 255);
   // The middle of the character's cell: orange over everything.
   expectNear(pixelAt(722, 407), 0.99609375 * 0.99609375 * 255, 0.49609375 * 0.99609375 * 255, 0);
   // Right of the orange cell, inside its black copy two pixels further right.

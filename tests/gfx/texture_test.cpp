@@ -50,17 +50,19 @@ uint32_t expectedTexel(const std::vector<uint32_t> &source, int w, const Level &
 
 void expectTexImage(const GlCall &call, int level, int w, int h) {
   ASSERT_EQ(call.name, "glTexImage2D");
-  std::vector<double> args = {GL_TEXTURE_2D, (double)level, GL_RGBA, (double)w, (double)h,
-                              0,             GL_RGBA,       GL_UNSIGNED_BYTE};
+  std::vector<double> args = {GL_TEXTURE_2D, (double)level,   GL_RGBA, (double)w, (double)h, 0,
+                              GL_RGBA,       GL_UNSIGNED_BYTE};
   EXPECT_EQ(call.args, args) << "level " << level;
 }
 
 void expectParameters(const std::vector<GlCall> &calls, size_t from, double wrap) {
   ASSERT_EQ(calls.size(), from + 4);
   EXPECT_EQ(calls[from].name, "glTexParameteri");
-  EXPECT_EQ(calls[from].args, (std::vector<double>{GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR}));
+  EXPECT_EQ(calls[from].args,
+            (std::vector<double>{GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR}));
   EXPECT_EQ(calls[from + 1].name, "glTexParameteri");
-  EXPECT_EQ(calls[from + 1].args, (std::vector<double>{GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR}));
+  EXPECT_EQ(calls[from + 1].args,
+            (std::vector<double>{GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR}));
   EXPECT_EQ(calls[from + 2].name, "glTexParameterf");
   EXPECT_EQ(calls[from + 2].args, (std::vector<double>{GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap}));
   EXPECT_EQ(calls[from + 3].name, "glTexParameterf");
@@ -105,8 +107,7 @@ TEST_P(MipChain, EveryLevelAveragesItsBlocks) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, MipChain,
     ::testing::Values(
-        ChainCase{"one", 1, 1, {}},
-        ChainCase{"square4", 4, 4, {{2, 2, 2, 2, 1}, {1, 1, 4, 4, 9}}},
+        ChainCase{"one", 1, 1, {}}, ChainCase{"square4", 4, 4, {{2, 2, 2, 2, 1}, {1, 1, 4, 4, 9}}},
         ChainCase{"wide8x2", 8, 2, {{4, 1, 2, 2, 1}, {2, 1, 4, 2, 3}, {1, 1, 8, 2, 7}}},
         // Columns right of lw x bw - 1 and rows below lh x bh - 1 take part in no texel.
         ChainCase{"odd5x3", 5, 3, {{2, 1, 2, 3, 2}, {1, 1, 5, 3, 8}}},
@@ -137,7 +138,8 @@ TEST(MipChainExample, FourByFour) {
   uploadTexture(path.c_str(), 1);
   std::vector<GlCall> levels = glCallsNamed("glTexImage2D");
   ASSERT_EQ(levels.size(), 3u);
-  EXPECT_EQ(levels[1].pixels, (std::vector<uint32_t>{source[5], source[7], source[13], source[15]}));
+  EXPECT_EQ(levels[1].pixels,
+            (std::vector<uint32_t>{source[5], source[7], source[13], source[15]}));
   // Pixels 5..7, 9..11, 13..15: means of i are 10, so red 100, green 155, blue 30, alpha 210.
   EXPECT_EQ(levels[2].pixels, (std::vector<uint32_t>{rgba(100, 155, 30, 210)}));
 }

@@ -16,8 +16,14 @@ TEST_F(ContactTest, LettersTouchOnlyCloserThanTheSumOfRadii) {
     bool touches;
   };
   const Offset cases[] = {
-      {40, 0, false},   {0, 40, false},  {24, 32, false},  {-24, -32, false},
-      {nextafterf(640, 0) - 600, 0, true}, {39.5f, 0, true}, {-12, 9, true}, {18, -24, true},
+      {40, 0, false},
+      {0, 40, false},
+      {24, 32, false},
+      {-24, -32, false},
+      {nextafterf(640, 0) - 600, 0, true},
+      {39.5f, 0, true},
+      {-12, 9, true},
+      {18, -24, true},
   };
   for (Offset c : cases) {
     SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);

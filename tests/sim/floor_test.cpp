@@ -13,8 +13,10 @@ TEST_F(FloorTest, RemovesADiscOnlyBelow572) {
     int32_t sparkAge;
   };
   const Case cases[] = {
-      {Letter, 552, 20, false, 0, 0},    {Letter, 552.5f, 20, true, 1.0f, 20},
-      {Pebble, 564, 8, false, 0, 0},     {Pebble, 564.5f, 8, true, 0.1f, 1},
+      {Letter, 552, 20, false, 0, 0},
+      {Letter, 552.5f, 20, true, 1.0f, 20},
+      {Pebble, 564, 8, false, 0, 0},
+      {Pebble, 564.5f, 8, true, 0.1f, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " at " << c.y);
@@ -76,20 +78,26 @@ TEST(NoteSlotTest, Examples) {
     float x;
     int32_t slot;
   };
-  const Case cases[] = {{299.99f, 17}, {299.9f, 0}, {480, 13}, {620, 9}, {630, 8}, {950, 0},
+  const Case cases[] = {{299.99f, 17},
+                        {299.9f, 0},
+                        {480, 13},
+                        {620, 9},
+                        {630, 8},
+                        {950, 0},
                         // just below band edges, where dividing before multiplying goes wrong
-                        {483.297516f, 13}, {629.964172f, 9}};
+                        {483.297516f, 13},
+                        {629.964172f, 9}};
   for (Case c : cases) EXPECT_EQ(noteSlot(c.x), c.slot) << "x " << c.x;
 }
 
 // Bands 36.67 wide from x = 300 with a period of 660; each edge may move by up to 0.04.
 TEST(NoteSlotTest, Bands) {
-  const float edges[] = {0,      6.67f,  43.33f, 80,     116.67f, 153.33f, 190,
-                         226.67f, 263.33f, 300,    336.67f, 373.33f, 410,     446.67f,
-                         483.33f, 520,    556.67f, 593.33f, 630,    666.67f, 703.33f,
-                         740,    776.67f, 813.33f, 850,    886.67f, 923.33f, 960};
-  const int32_t slots[] = {8, 7, 6, 5, 4, 3, 2, 1, 0, 17, 16, 15, 14, 13,
-                           12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+  const float edges[] = {0,       6.67f,   43.33f,  80,      116.67f, 153.33f, 190,
+                         226.67f, 263.33f, 300,     336.67f, 373.33f, 410,     446.67f,
+                         483.33f, 520,     556.67f, 593.33f, 630,     666.67f, 703.33f,
+                         740,     776.67f, 813.33f, 850,     886.67f, 923.33f, 960};
+  const int32_t slots[] = {8,  7,  6,  5, 4, 3, 2, 1, 0, 17, 16, 15, 14, 13,
+                           12, 11, 10, 9, 8, 7, 6, 5, 4, 3,  2,  1,  0};
   static_assert(sizeof edges / sizeof edges[0] == sizeof slots / sizeof slots[0] + 1, "");
   for (size_t i = 0; i < sizeof slots / sizeof slots[0]; ++i) {
     SCOPED_TRACE(testing::Message() << "band from " << edges[i]);

@@ -15,7 +15,7 @@ TEST_F(MotionTest, NewLetterFirstTick) {
     Body &b = putBody(2, Letter, 936, -64, c.radius);
     b.vy = 0;
     stepWorld();
-    EXPECT_EQ(b.x, c.x);  // pushed left when it would stick out on the right
+    EXPECT_EQ(b.x, c.x);            // pushed left when it would stick out on the right
     EXPECT_EQ(b.y, c.radius - 64);  // its top edge held at -64
     EXPECT_EQ(b.vx, 0);
     EXPECT_EQ(b.vy, 0.04975f);  // 0.995 x 0.05, still falling

@@ -13,13 +13,17 @@ static void rec(const char *name, std::vector<double> args) {
 }
 
 static void APIENTRY rBegin(GLenum m) { rec("glBegin", {(double)m}); }
-static void APIENTRY rBindTexture(GLenum t, GLuint x) { rec("glBindTexture", {(double)t, (double)x}); }
+static void APIENTRY rBindTexture(GLenum t, GLuint x) {
+  rec("glBindTexture", {(double)t, (double)x});
+}
 static void APIENTRY rBlendFunc(GLenum s, GLenum d) { rec("glBlendFunc", {(double)s, (double)d}); }
 static void APIENTRY rClear(GLbitfield m) { rec("glClear", {(double)m}); }
 static void APIENTRY rClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
   rec("glClearColor", {r, g, b, a});
 }
-static void APIENTRY rColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { rec("glColor4f", {r, g, b, a}); }
+static void APIENTRY rColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+  rec("glColor4f", {r, g, b, a});
+}
 static void APIENTRY rDisable(GLenum c) { rec("glDisable", {(double)c}); }
 static void APIENTRY rEnable(GLenum c) { rec("glEnable", {(double)c}); }
 static void APIENTRY rEnd() { rec("glEnd", {}); }
@@ -60,10 +64,10 @@ static const GLubyte *APIENTRY rGetString(GLenum n) {
 void useGlRecorder() {
   glCalls.clear();
   nextTexture = 0;
-  gl = {rBegin,       rBindTexture,  rBlendFunc,      rClear,        rClearColor,
-        rColor4f,     rDisable,      rEnable,         rEnd,          rGenTextures,
-        rLoadIdentity, rMatrixMode,  rTexCoord2f,     rTexImage2D,   rTexParameterf,
-        rTexParameteri, rVertex2f,   rViewport,       rGetString};
+  gl = {rBegin,         rBindTexture, rBlendFunc,  rClear,      rClearColor,
+        rColor4f,       rDisable,     rEnable,     rEnd,        rGenTextures,
+        rLoadIdentity,  rMatrixMode,  rTexCoord2f, rTexImage2D, rTexParameterf,
+        rTexParameteri, rVertex2f,    rViewport,   rGetString};
 }
 
 static void APIENTRY nEnum(GLenum) {}
@@ -85,9 +89,9 @@ static const GLubyte *APIENTRY nGetString(GLenum) { return (const GLubyte *)"2.1
 
 void useGlNoop() {
   nextTexture = 0;
-  gl = {nEnum,  nEnum2,  nBlend, nClear,         nFloat4,        nFloat4,        nEnum,
-        nEnum,  nVoid,   nGenTextures, nVoid,    nEnum,          nFloat2,        nTexImage2D,
-        nTexParameterf, nTexParameteri, nFloat2, nViewport,      nGetString};
+  gl = {nEnum,          nEnum2,         nBlend,       nClear,    nFloat4,   nFloat4, nEnum,
+        nEnum,          nVoid,          nGenTextures, nVoid,     nEnum,     nFloat2, nTexImage2D,
+        nTexParameterf, nTexParameteri, nFloat2,      nViewport, nGetString};
 }
 
 std::vector<GlCall> glCallsNamed(const std::string &name) {

@@ -29,8 +29,8 @@ std::string startXServer(int width, int height) {
   if (pid == 0) {
     close(fds[0]);
     setpgid(0, 0);  // keep the terminal's signals away from the server
-    execlp("Xvfb", "Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp",
-           "-noreset", "+extension", "GLX", (char *)nullptr);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
+           "+extension", "GLX", (char *)nullptr);
     _exit(127);
   }
   close(fds[1]);

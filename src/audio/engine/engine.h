@@ -31,7 +31,7 @@ enum EngineResult {
 // the running engine (44100 Hz when none runs) so that a voice steps one frame per frame.
 // Loading again or destroying the sample first stops every voice that plays it.
 class Wav {
-public:
+ public:
   Wav() = default;
   ~Wav();
   Wav(const Wav &) = delete;
@@ -47,7 +47,7 @@ public:
   // Frame data of one channel; a mono sample answers channel 0 for both.
   const float *channelData(unsigned channel) const;
 
-private:
+ private:
   void clear();
 
   std::vector<float> samples;
@@ -57,7 +57,7 @@ private:
 
 // A running filter: processes planar stereo in place, keeps its own state.
 class FilterInstance {
-public:
+ public:
   virtual ~FilterInstance() = default;
   virtual void filter(float *left, float *right, unsigned frames) = 0;
   virtual void setParameter(unsigned param, float value) = 0;
@@ -67,7 +67,7 @@ public:
 // A filter definition; the engine makes one instance of it per slot it is set into, so the
 // definition may go away while its instance runs.
 class Filter {
-public:
+ public:
   virtual ~Filter() = default;
   virtual FilterInstance *createInstance(unsigned sampleRate) const = 0;
   virtual unsigned getParamCount() const = 0;
@@ -79,7 +79,7 @@ public:
 // stereo spread. The fields are the definition's values for new instances; a new instance
 // starts with WET 1. WET blends: out = dry + (reverb - dry) * wet.
 class FreeverbFilter : public Filter {
-public:
+ public:
   enum Param { WET = 0, FREEZE, ROOMSIZE, DAMP, WIDTH, PARAM_COUNT };
 
   float freeze = 0;  // 0 off, 1 on: the tail holds and no new input enters
@@ -93,7 +93,7 @@ public:
 };
 
 class Soloud {
-public:
+ public:
   enum Flags : unsigned {
     // Soft round-off of the output instead of a hard clamp to -1..1.
     CLIP_ROUNDOFF = 1,
@@ -127,8 +127,7 @@ public:
   // A mono sample feeds both channels; a stereo one its left channel to the left, right to
   // the right. An empty sample gets a handle whose voice has already ended. Bus 0, the main
   // output, is the only bus: other buses give 0 and play nothing.
-  unsigned play(Wav &sound, float volume = 1, float pan = 0, bool paused = false,
-                unsigned bus = 0);
+  unsigned play(Wav &sound, float volume = 1, float pan = 0, bool paused = false, unsigned bus = 0);
   // As play, but placed in the output by time (seconds, any clock). Between two buffer mixes
   // the first clocked play fixes the reference; each later one in that interval is delayed
   // by floor((time - reference) * rate) frames, unless that is below 0 or above the buffer
@@ -160,7 +159,7 @@ public:
   // Stops `sound` on every engine that exists.
   static void stopSoundEverywhere(const Wav &sound);
 
-private:
+ private:
   struct Voice {
     const Wav *sound;  // null when the voice is free
     const float *data[2];

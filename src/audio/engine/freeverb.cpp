@@ -24,13 +24,13 @@ struct Delay {
 };
 
 class FreeverbInstance : public FilterInstance {
-public:
+ public:
   FreeverbInstance(const FreeverbFilter &definition, unsigned sampleRate);
   void filter(float *left, float *right, unsigned frames) override;
   void setParameter(unsigned param, float value) override;
   float getParameter(unsigned param) const override;
 
-private:
+ private:
   static constexpr unsigned chunkFrames = 256;
 
   void update();

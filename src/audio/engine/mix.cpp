@@ -21,8 +21,7 @@ struct FlushDenormals {};
 
 // The one inner loop of the voices; a mono voice passes the same data for both channels.
 static void addVoice(float *__restrict left, float *__restrict right, const float *__restrict a,
-                     const float *__restrict b, float gainLeft, float gainRight,
-                     unsigned frames) {
+                     const float *__restrict b, float gainLeft, float gainRight, unsigned frames) {
   for (unsigned i = 0; i < frames; ++i) {
     left[i] += a[i] * gainLeft;
     right[i] += b[i] * gainRight;
