@@ -3,17 +3,6 @@
 
 #include <cstring>
 
-void startWorld() {
-  memset(bodies, 0, sizeof bodies);
-  memset(sparks, 0, sizeof sparks);
-  sparkHead = 0;
-  bodyCursor = 0;
-  textCursor = 0;
-  spawnCountdown = 1000;
-  simTimeMs = 0;
-  setupRamps();
-}
-
 void fullPool() {
   startWorld();
   spawnCountdown = 1 << 30;  // idle for the whole run

@@ -216,3 +216,15 @@ void savePng(const std::string &path, const std::vector<uint32_t> &pixels, int w
   }
   stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3);
 }
+
+int bluePixelsOverUpperRamp(const std::vector<uint32_t> &pixels) {
+  if (pixels.size() != 960u * 540u) return 0;
+  int blue = 0;
+  for (int y = 60; y < 260; ++y)
+    for (int x = 400; x < 960; ++x) {
+      uint32_t p = pixels[(size_t)y * 960 + x];
+      int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+      blue += b > 150 && b > r + 60 && b > g + 20;
+    }
+  return blue;
+}

@@ -41,4 +41,7 @@ void requestClose(Display *d, Window w);
 std::vector<uint32_t> grabWindow(Display *d, Window w, int *width, int *height);
 // Writes 0xRRGGBB pixels as an opaque PNG (creating its folder), for looking at afterwards.
 void savePng(const std::string &path, const std::vector<uint32_t> &pixels, int width, int height);
+// Strongly blue pixels of a 960 x 540 picture over the upper ramp, where the first letter
+// discs hop: 0 for a picture of another size.
+int bluePixelsOverUpperRamp(const std::vector<uint32_t> &pixels);
 void sleepSeconds(double s);

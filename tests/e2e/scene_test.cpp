@@ -56,15 +56,8 @@ TEST(Scene, AfterTheIntroLayersAndDiscsShow) {
   // 5 s hold, 10 s intro, then a few letters on their way down.
   EXPECT_EQ(runAndGrab({"SDL_AUDIODRIVER=dummy"}, 5 + 10 + 6, &pixels, "after-intro.png"), 0);
   expectScene(pixels);
-  // The first letters are on the upper ramp by now: some strongly blue pixels there.
-  int blue = 0;
-  for (int y = 60; y < 260; ++y)
-    for (int x = 400; x < 960; ++x) {
-      uint32_t p = pixels[(size_t)y * 960 + x];
-      int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
-      blue += b > 150 && b > r + 60 && b > g + 20;
-    }
-  EXPECT_GT(blue, 200) << "no letter disc on the upper ramp";
+  // The first letters are on the upper ramp by now.
+  EXPECT_GT(bluePixelsOverUpperRamp(pixels), 200) << "no letter disc on the upper ramp";
 }
 
 TEST(Scene, WithoutAnyAudioDeviceItRunsAndDrawsSilently) {

@@ -57,18 +57,6 @@ size_t colourCount(const std::vector<uint32_t> &pixels) {
   return std::set<uint32_t>(pixels.begin(), pixels.end()).size();
 }
 
-int bluePixelsOverUpperRamp(const std::vector<uint32_t> &pixels) {
-  if (pixels.size() != 960u * 540u) return 0;
-  int blue = 0;
-  for (int y = 60; y < 260; ++y)
-    for (int x = 400; x < 960; ++x) {
-      uint32_t p = pixels[(size_t)y * 960 + x];
-      int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
-      blue += b > 150 && b > r + 60 && b > g + 20;
-    }
-  return blue;
-}
-
 float peakBetween(const std::vector<float> &sound, size_t from, size_t to) {
   to = std::min(to, sound.size() / 2);
   float peak = 0;

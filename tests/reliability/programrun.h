@@ -25,7 +25,6 @@ ProgramRun runProgram(const std::string &program, const std::string &cwd, const 
 // The picture after the intro: the share of its pixels in the most common colour, and the
 // number of strongly blue pixels over the upper ramp, where the first letters hop.
 double dominantColourShare(const std::vector<uint32_t> &pixels);
-int bluePixelsOverUpperRamp(const std::vector<uint32_t> &pixels);
 size_t colourCount(const std::vector<uint32_t> &pixels);
 
 // Interleaved stereo, from frame `from` up to `to`: the largest magnitude and the RMS.

@@ -1,7 +1,7 @@
 // worldtest.cpp - the recording sound outlet and the world reset for the world's tests.
 #include "worldtest.h"
 
-#include <cstring>
+#include "worldstart.h"
 
 std::vector<SoundCall> soundCalls;
 
@@ -14,16 +14,8 @@ static void recordPlayClocked(double timeSec, int32_t bank, int32_t slot, float 
 }
 
 void resetWorld() {
-  memset(bodies, 0, sizeof bodies);
-  memset(sparks, 0, sizeof sparks);
-  sparkHead = 0;
-  bodyCursor = 0;
-  textCursor = 0;
-  spawnCountdown = 1000;
-  simTimeMs = 0;
   soundCalls.clear();
-  soundOutlet = {recordPlay, recordPlayClocked};
-  setupRamps();
+  startWorld({recordPlay, recordPlayClocked});
 }
 
 Body &putBody(int32_t slot, BodyKind kind, float x, float y, float radius, int8_t ch) {

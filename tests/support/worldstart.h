@@ -1,4 +1,5 @@
-// worldstart.h - the world as at program start, with a sound outlet of the test's choice.
+// worldstart.h - the world as at program start (ramps only, spawner at 1000), with a sound
+// outlet of the caller's choice.
 #pragma once
 #include <cstring>
 
@@ -13,3 +14,6 @@ inline void startWorld(SoundOutlet outlet) {
   soundOutlet = outlet;
   setupRamps();
 }
+
+// The same, keeping the sound outlet as it is.
+inline void startWorld() { startWorld(soundOutlet); }
