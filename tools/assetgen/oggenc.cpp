@@ -14,8 +14,8 @@ static void appendPages(ogg_stream_state &stream, std::vector<unsigned char> &ou
   }
 }
 
-std::vector<unsigned char> encodeVorbis(const float *interleaved, size_t frames,
-                                        unsigned channels, unsigned rate, int serial) {
+std::vector<unsigned char> encodeVorbis(const float *interleaved, size_t frames, unsigned channels,
+                                        unsigned rate, int serial) {
   const size_t chunkFrames = 1024;
   std::vector<unsigned char> out;
   vorbis_info info;

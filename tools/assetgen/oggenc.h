@@ -6,5 +6,5 @@
 #include <vector>
 
 // `interleaved` holds frames x channels samples; an empty result means the encoder refused.
-std::vector<unsigned char> encodeVorbis(const float *interleaved, size_t frames,
-                                        unsigned channels, unsigned rate, int serial);
+std::vector<unsigned char> encodeVorbis(const float *interleaved, size_t frames, unsigned channels,
+                                        unsigned rate, int serial);
