@@ -62,6 +62,15 @@ std::vector<Args> argsOf(const std::vector<GlCall> &calls) {
   return out;
 }
 
+// The recorded stream is exactly these calls, in this order.
+void expectCalls(const std::vector<std::pair<const char *, Args>> &expected) {
+  ASSERT_EQ(glCalls.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(glCalls[i].name, expected[i].first) << i;
+    EXPECT_EQ(glCalls[i].args, expected[i].second) << i;
+  }
+}
+
 struct CircleCase {
   float cx, cy, rx, ry;
   int vertices;
@@ -176,11 +185,7 @@ TEST(DrawImage, CornersAndTextureSquare) {
       {"glEnd", {}},
       {"glDisable", {GL_TEXTURE_2D}},
   };
-  ASSERT_EQ(glCalls.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(glCalls[i].name, expected[i].first) << i;
-    EXPECT_EQ(glCalls[i].args, expected[i].second) << i;
-  }
+  expectCalls(expected);
 }
 
 // The texture square of a code: (s0, t0) to (s1, t1).
@@ -223,11 +228,7 @@ TEST(DrawText, OneGlyphStripAndTextureSquare) {
         {"glEnd", {}},
         {"glDisable", {GL_TEXTURE_2D}},
     };
-    ASSERT_EQ(glCalls.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_EQ(glCalls[i].name, expected[i].first) << i;
-      EXPECT_EQ(glCalls[i].args, expected[i].second) << i;
-    }
+    expectCalls(expected);
   }
 }
 

@@ -15,18 +15,9 @@ int hits;
 void countPlay(int32_t, int32_t, float, float) {}
 void countHit(double, int32_t, int32_t, float, float) { ++hits; }
 
-// A Letter at rest whose motion leaves it where it is: vy -0.05 cancels the tick's gravity.
+// A Letter 'a' at rest: its motion leaves it where it is.
 Body &putLetter(int32_t slot, float x, float y, float radius) {
-  Body &b = bodies[slot];
-  b = Body{};
-  b.life = 5000;
-  b.kind = Letter;
-  b.x = x;
-  b.y = y;
-  b.vy = -0.05f;
-  b.radius = radius;
-  b.ch = 'a';
-  return b;
+  return putBody(slot, Letter, x, y, radius);
 }
 
 // The ramp contact's own condition, as the tick states it, for a centre at (px, py).

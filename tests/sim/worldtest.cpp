@@ -18,19 +18,6 @@ void resetWorld() {
   startWorld({recordPlay, recordPlayClocked});
 }
 
-Body &putBody(int32_t slot, BodyKind kind, float x, float y, float radius, int8_t ch) {
-  Body &b = bodies[slot];
-  b = Body{};
-  b.life = 5000;
-  b.kind = kind;
-  b.x = x;
-  b.y = y;
-  b.vy = -0.05f;
-  b.radius = radius;
-  b.ch = ch;
-  return b;
-}
-
 int32_t liveSparks() {
   int32_t n = 0;
   for (const Spark &s : sparks) n += s.life != 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sim.h"
+#include "worldstart.h"
 
 struct SoundCall {
   bool clocked;  // playClocked rather than play
@@ -17,10 +18,6 @@ extern std::vector<SoundCall> soundCalls;
 
 // Everything as at program start, ramps included, with the recorder on the outlet.
 void resetWorld();
-
-// A Letter or Pebble at rest in slot; vy -0.05 cancels the first tick's gravity so that
-// the body moves only by the vx it is given.
-Body &putBody(int32_t slot, BodyKind kind, float x, float y, float radius, int8_t ch = 'a');
 
 int32_t liveSparks();
 

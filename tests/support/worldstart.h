@@ -17,3 +17,18 @@ inline void startWorld(SoundOutlet outlet) {
 
 // The same, keeping the sound outlet as it is.
 inline void startWorld() { startWorld(soundOutlet); }
+
+// A disc at rest in `slot`, every other field cleared: vy -0.05 cancels the next tick's
+// gravity, so its motion leaves it where it is.
+inline Body &putBody(int32_t slot, BodyKind kind, float x, float y, float radius, int8_t ch = 'a') {
+  Body &b = bodies[slot];
+  b = Body{};
+  b.life = 5000;
+  b.kind = kind;
+  b.x = x;
+  b.y = y;
+  b.vy = -0.05f;
+  b.radius = radius;
+  b.ch = ch;
+  return b;
+}
