@@ -126,8 +126,8 @@ class Unpacked : public testing::Test {
 };
 
 TEST_F(Unpacked, ProgramLaunchersAndAssetsInPlace) {
-  for (const char *program : {"/usr/lib/ruvo/ruvo", "/usr/bin/ruvo", "/usr/lib/ruvo/ruvo-export",
-                              "/usr/bin/ruvo-export"})
+  for (const char *program :
+       {"/usr/lib/ruvo/ruvo", "/usr/bin/ruvo", "/usr/lib/ruvo/ruvo-export", "/usr/bin/ruvo-export"})
     EXPECT_EQ(access((root + program).c_str(), X_OK), 0) << program;
   EXPECT_EQ(canonical(root + "/usr/games/ruvo"), canonical(root + "/usr/bin/ruvo"));
 
@@ -177,9 +177,9 @@ TEST_F(Unpacked, ManualPagesRenderWithoutWarnings) {
   };
   for (const auto &p : pages) {
     int status;
-    std::string text = shell("MANWIDTH=80 man --warnings -E UTF-8 -l '" + root + p.page + "' 2>" +
-                                 root + "/warnings",
-                             &status);
+    std::string text = shell(
+        "MANWIDTH=80 man --warnings -E UTF-8 -l '" + root + p.page + "' 2>" + root + "/warnings",
+        &status);
     EXPECT_EQ(status, 0) << p.page;
     EXPECT_EQ(readFile(root + "/warnings"), "") << p.page;
     for (const char *section : p.sections)
@@ -198,9 +198,9 @@ static void exportsFromAnyFolder(const std::string &root, const std::string &lau
   Program run = launchPath(root + launcher, work, {"--seconds", "1", "short.mp4"}, {});
   ASSERT_EQ(waitExit(run, 60), 0) << readFile(run.err);
   int status;
-  std::string streams = shell("ffprobe -v error -show_entries stream=codec_type -of csv=p=0 '" +
-                                  work + "/short.mp4'",
-                              &status);
+  std::string streams =
+      shell("ffprobe -v error -show_entries stream=codec_type -of csv=p=0 '" + work + "/short.mp4'",
+            &status);
   EXPECT_EQ(status, 0);
   EXPECT_NE(streams.find("video"), std::string::npos) << streams;
   EXPECT_NE(streams.find("audio"), std::string::npos) << streams;
