@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
   fixPageCrcs(bytes);
   Wav sample;
-  if (sample.loadMem(bytes.data(), bytes.size()) != ENGINE_OK) {
+  if (sample.loadMem(bytes.data(), bytes.size(), 44100) != ENGINE_OK) {
     if (sample.frames() != 0) __builtin_trap();
     return 0;
   }

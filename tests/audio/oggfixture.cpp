@@ -35,9 +35,9 @@ std::vector<float> interleave(const std::vector<float> &left, const std::vector<
 }
 
 std::vector<unsigned char> encodeOgg(const std::vector<float> &interleaved, unsigned channels,
-                                     unsigned rate) {
+                                     unsigned rate, int serial) {
   std::vector<unsigned char> out =
-      encodeVorbis(interleaved.data(), interleaved.size() / channels, channels, rate, 1);
+      encodeVorbis(interleaved.data(), interleaved.size() / channels, channels, rate, serial);
   if (out.empty()) throw std::runtime_error("vorbis encoder set-up failed");
   return out;
 }
@@ -58,7 +58,7 @@ std::string makeTempDir() {
 
 void loadSignal(Wav &wav, const std::vector<float> &interleaved, unsigned channels, unsigned rate) {
   std::vector<unsigned char> bytes = encodeOgg(interleaved, channels, rate);
-  if (wav.loadMem(bytes.data(), bytes.size()) != ENGINE_OK)
+  if (wav.loadMem(bytes.data(), bytes.size(), 44100) != ENGINE_OK)
     throw std::runtime_error("fixture did not decode");
 }
 
