@@ -45,7 +45,7 @@ std::vector<unsigned char> encodeOgg(const std::vector<float> &interleaved, unsi
 void writeFile(const std::string &path, const std::vector<unsigned char> &bytes) {
   FILE *file = fopen(path.c_str(), "wb");
   if (!file) throw std::runtime_error("cannot write " + path);
-  fwrite(bytes.data(), 1, bytes.size(), file);
+  if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), file);
   fclose(file);
 }
 
