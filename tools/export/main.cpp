@@ -1,8 +1,7 @@
 // main.cpp - ruvo-export: the piece rendered into a video file, picture and sound, by the
 // program's own world, drawing and audio engine, frame by frame and tick by tick.
-#include <unistd.h>
-
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "app.h"
@@ -43,8 +42,9 @@ static bool writeSound(int fd) {
 
 int main(int argc, char **argv) {
   ExportRequest request = readCommandLine(argc, argv);
-  if (access("snd", F_OK) || access("img", F_OK))
-    fail(2, "no snd/ and img/ here: run it from the folder that holds them (build/)");
+  std::string output = absolutePath(request.output);
+  request.output = output.c_str();
+  enterDataFolder();
   reserveOutput(request.output);
 
   // Whole frames covering the length asked for, and the sound of exactly those frames.
