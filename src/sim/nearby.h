@@ -25,7 +25,8 @@ struct BodyFiling {
   float largestRadius;  // no Letter in the bands is larger
 };
 
-// Every slot as it is now; refileBody again after a slot's body has changed.
+// fileBodies files every slot as it is now; refileBody files one slot again once its body
+// has changed.
 void fileBodies(BodyFiling &filing);
 void refileBody(BodyFiling &filing, int32_t slot);
 
