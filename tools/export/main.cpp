@@ -55,10 +55,7 @@ int main(int argc, char **argv) {
 
   // The picture: this process's world stays silent; the sound process plays the same one.
   openOffscreen();
-  layerTex[0] = loadTexture("img/l0.png");
-  layerTex[1] = loadTexture("img/l1.png");
-  layerTex[2] = loadTexture("img/l2.png");
-  fontTex = loadTexture("img/fona.png");
+  loadFrameImages();
   std::vector<uint8_t> picture((size_t)frameWidth * frameHeight * 3);
   startProgress();
   for (int64_t k = 0; k < frameCount; ++k) {
