@@ -1,12 +1,16 @@
 // wav_test.cpp - samples: decoding at the rate given, failures leave them empty.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 
 #include "oggfixture.h"
@@ -185,6 +189,48 @@ TEST(WavLoad, LengthLimits) {
     EXPECT_EQ(wav.loadMem(bytes.data(), bytes.size(), 44100), c.expect);
     EXPECT_EQ(wav.frames() == 0, c.expect != ENGINE_OK);
   }
+}
+
+// The address space this process has mapped now, in bytes.
+static size_t addressSpaceInUse() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  statm >> pages;
+  return pages * (size_t)sysconf(_SC_PAGESIZE);
+}
+
+// Memory running out while a long sample is decoded (it grows to 7 MB): the load fails with
+// OUT_OF_MEMORY and leaves the sample empty instead of aborting. In a child whose address
+// space is limited to what it uses plus 2 MiB. AddressSanitizer's allocator reserves its own
+// address space and treats a refused allocation as fatal, so this runs without it only.
+TEST(WavLoad, MemoryRunningOutLeavesTheSampleEmpty) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "address space limits do not apply under AddressSanitizer";
+#endif
+  std::vector<unsigned char> bytes = encodeOgg(noise(2 * 159000, 0.3f, 8), 2, 8000);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Wav wav;
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = addressSpaceInUse() + (2 << 20);
+    setrlimit(RLIMIT_AS, &limit);
+    int result = wav.loadMem(bytes.data(), bytes.size(), 44100);
+    _exit(result == OUT_OF_MEMORY && wav.frames() == 0 ? 0 : 3);
+  }
+  int status = 0;
+  pid_t ended = 0;
+  for (int waited = 0; waited < 6000 && !(ended = waitpid(child, &status, WNOHANG)); ++waited)
+    usleep(10000);
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the load did not end within a minute";
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the load did not end as out of memory";
+  Wav wav;  // and with the memory it needs, it loads
+  EXPECT_EQ(wav.loadMem(bytes.data(), bytes.size(), 44100), ENGINE_OK);
 }
 
 // Amplitude of the `hz` component of a signal over one second (a whole number of cycles).
