@@ -1,7 +1,7 @@
 // sample_fuzz.cpp - any bytes as an Ogg Vorbis file through the engine's loader (Wav::loadMem:
-// decoding, down-mix, conversion, the planar layout), and a loaded sample played and mixed on an engine
-// without a device. Before loading, the check sum of every complete Ogg page is made right, so
-// that changed bytes reach the decoder instead of being dropped as a damaged page.
+// decoding, down-mix, conversion, the planar layout), and a loaded sample played and mixed on an
+// engine without a device. Before loading, the check sum of every complete Ogg page is made right,
+// so that changed bytes reach the decoder instead of being dropped as a damaged page.
 #include <cstdint>
 #include <cstring>
 #include <vector>
