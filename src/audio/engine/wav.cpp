@@ -7,6 +7,10 @@
 #include "engine.h"
 #include "samplefile.h"
 
+// The texts name the limits.
+static_assert(sampleFileByteLimit == 16 << 20 && sampleSourceLimit == 2000000 &&
+              sampleSecondLimit == 20);
+
 const char *engineResultText(int result) {
   switch (result) {
     case ENGINE_OK:
