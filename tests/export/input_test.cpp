@@ -57,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"TwoOutputs", {"@/a.mp4", "@/b.mp4"}, false},
                     Refusal{"UnknownOption", {"--frames", "10", "@/a.mp4"}, false},
                     Refusal{"SecondsWithoutValue", {"@/a.mp4", "--seconds"}, false},
+                    Refusal{"GreetingWithoutFile", {"@/a.mp4", "--greeting"}, false},
+                    Refusal{"GreetingUnreadable", {"--greeting", "@/none.txt", "@/a.mp4"}, false},
                     Refusal{"ZeroSeconds", {"--seconds", "0", "@/a.mp4"}, false},
                     Refusal{"NegativeSeconds", {"--seconds", "-3", "@/a.mp4"}, false},
                     Refusal{"SecondsBelowAMillisecond", {"--seconds", "0.0004", "@/a.mp4"}, false},
