@@ -24,8 +24,10 @@ constexpr int32_t maxFps = 1000;
 
 static const char help[] = USAGE
     "\n"
-    "Renders the greeting, picture and sound, into a video file. Run it from the folder\n"
-    "that holds snd/ and img/; it needs a display (a hidden window is drawn into) and ffmpeg.\n"
+    "Renders the greeting, picture and sound, into a video file. It reads snd/ and img/ from\n"
+    "the working folder when they are there, else from its build or installation folder;\n"
+    "OUTPUT is taken relative to the working folder. It needs a display (a hidden window is\n"
+    "drawn into) and ffmpeg.\n"
     "  --greeting FILE  the text that falls instead of the built-in greeting: UTF-8 in the\n"
     "                   letters and signs of code page 1252; - reads standard input\n"
     "  --seconds S      length in seconds (default: the intro, one pass of the text and a\n"
