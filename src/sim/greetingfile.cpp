@@ -77,7 +77,7 @@ bool decodeGreeting(const unsigned char *bytes, size_t size, char *out, char *wh
   while (at < size) {
     size_t n;
     int32_t c = nextChar(bytes, size, at, &n);
-    if (c < 0) return refuse(why, whySize, "invalid UTF-8 at byte offset %zu", at);
+    if (c < 0) return refuse(why, whySize, "invalid UTF-8 at byte offset %lu", (unsigned long)at);
     bool lineBreak = c == '\n' || (c == '\r' && at + 1 < size && bytes[at + 1] == '\n');
     int32_t code = lineBreak || c == '\t' ? ' ' : cp1252Code(c);
     if (code < 0 && (c < 32 || (c >= 127 && c < 160)))
@@ -112,9 +112,10 @@ bool readGreeting(const char *path, char *why, size_t whySize) {
   FILE *f = standardInput ? stdin : fopen(path, "rb");
   if (!f) return refuse(why, whySize, "cannot read the greeting \"%s\": %s", path, strerror(errno));
   size_t size = fread(fileBytes, 1, sizeof fileBytes, f);
-  int error = ferror(f) ? errno : 0;
+  bool failed = ferror(f) != 0;
+  int error = errno;
   if (!standardInput) fclose(f);
-  if (error)
+  if (failed)
     return refuse(why, whySize, "cannot read the greeting \"%s\": %s", path, strerror(error));
   char reason[256];
   if (!decodeGreeting(fileBytes, size, candidate, reason, sizeof reason))

@@ -30,6 +30,13 @@ class Program_ : public testing::Test {
     program = launch(buildDir, args, {"SDL_AUDIODRIVER=dummy"});
     return findWindow(display, program.pid, 20);
   }
+  void expectFullScreen(Window w) {
+    int width, height, screenWidth, screenHeight;
+    windowSize(display, w, &width, &height);
+    screenSize(display, &screenWidth, &screenHeight);
+    EXPECT_EQ(width, screenWidth);
+    EXPECT_EQ(height, screenHeight);
+  }
 };
 
 static bool allBlack(const std::vector<uint32_t> &pixels) {
@@ -79,11 +86,7 @@ TEST_F(Program_, OtherKeysDoNothing) {
 TEST_F(Program_, FullScreenWithoutArgumentAndCloseRequest) {
   Window w = start({});
   ASSERT_NE(w, 0u);
-  int width, height, screenWidth, screenHeight;
-  windowSize(display, w, &width, &height);
-  screenSize(display, &screenWidth, &screenHeight);
-  EXPECT_EQ(width, screenWidth);
-  EXPECT_EQ(height, screenHeight);
+  expectFullScreen(w);
   requestClose(display, w);  // read by the first loop pass, after the hold
   EXPECT_EQ(waitExit(program, 12), 0);
 }
@@ -107,11 +110,7 @@ static std::string greetingFile(const char *name, const std::string &text) {
 TEST_F(Program_, FullScreenWithAGreetingOnly) {
   Window w = start({"--greeting", greetingFile("full.txt", "Bonne année !")});
   ASSERT_NE(w, 0u);
-  int width, height, screenWidth, screenHeight;
-  windowSize(display, w, &width, &height);
-  screenSize(display, &screenWidth, &screenHeight);
-  EXPECT_EQ(width, screenWidth);
-  EXPECT_EQ(height, screenHeight);
+  expectFullScreen(w);
   requestClose(display, w);
   EXPECT_EQ(waitExit(program, 12), 0);
 }

@@ -1,13 +1,17 @@
 # Bad arguments get one usage line and status 2; --text prints the greeting; 0 ticks prints
 # only the ramps and the cursors; --greeting FILE sets another greeting, or refuses it.
-function(expectUsage)
+# A refusal: status 2, nothing on standard output, one line starting with `start` on standard error.
+function(expectRefusal start)
   execute_process(COMMAND ${TRACE} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out
                   ERROR_VARIABLE err)
   string(REGEX MATCHALL "\n" lines "${err}")
   list(LENGTH lines lineCount)
-  if(NOT status EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "^usage: " OR NOT lineCount EQUAL 1)
+  if(NOT status EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "^${start}" OR NOT lineCount EQUAL 1)
     message(FATAL_ERROR "ruvo-trace '${ARGN}': status ${status}, stdout '${out}', stderr '${err}'")
   endif()
+endfunction()
+function(expectUsage)
+  expectRefusal("usage: " ${ARGN})
 endfunction()
 
 expectUsage()
@@ -61,12 +65,6 @@ endif()
 
 # A greeting that cannot be used: one line naming it, status 2, nothing on standard output.
 file(WRITE ${WORK}/chinese.txt "新年好")
-foreach(args "--greeting;${WORK}/missing.txt;10" "--greeting;${WORK}/chinese.txt;--text" "10;--greeting")
-  execute_process(COMMAND ${TRACE} ${args} RESULT_VARIABLE status OUTPUT_VARIABLE out
-                  ERROR_VARIABLE err)
-  string(REGEX MATCHALL "\n" lines "${err}")
-  list(LENGTH lines lineCount)
-  if(NOT status EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "^ruvo-trace: " OR NOT lineCount EQUAL 1)
-    message(FATAL_ERROR "ruvo-trace '${args}': status ${status}, stdout '${out}', stderr '${err}'")
-  endif()
-endforeach()
+expectRefusal("ruvo-trace: cannot read the greeting" --greeting ${WORK}/missing.txt 10)
+expectRefusal("ruvo-trace: ${WORK}/chinese.txt: line 1, column 1:" --greeting ${WORK}/chinese.txt --text)
+expectRefusal("ruvo-trace: --greeting wants a FILE" 10 --greeting)
