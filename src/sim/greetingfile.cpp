@@ -40,7 +40,8 @@ static int32_t nextChar(const unsigned char *s, size_t size, size_t at, size_t *
   if (lead < 0x80) {
     *length = 1;
     return lead;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
     n = 2, c = lead & 0x1F, least = 0x80;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     n = 3, c = lead & 0x0F, least = 0x800;
