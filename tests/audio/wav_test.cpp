@@ -84,7 +84,7 @@ TEST(WavLoad, IsConvertedToTheRateItIsGiven) {
 }
 
 // A folder of fixtures made at test time, removed afterwards.
-struct Fixtures : testing::Test {
+struct SampleFiles : testing::Test {
   std::string dir = makeTempDir();
   std::vector<std::string> made;
   std::string path(const std::string &name) {
@@ -106,7 +106,7 @@ struct Fixtures : testing::Test {
 // Only a regular file within the size limit is read, and nothing of this kind blocks or is
 // read into memory: a FIFO without a writer, a device behind a symbolic link, a file of
 // 4 GiB of holes.
-TEST_F(Fixtures, OnlyRegularFilesWithinTheSizeLimitAreRead) {
+TEST_F(SampleFiles, OnlyRegularFilesWithinTheSizeLimitAreRead) {
   std::vector<unsigned char> good = encodeOgg(tone(4000, 441, 44100, 0.5f), 1, 44100);
   std::string folder = path("folder.ogg"), fifo = path("fifo.ogg"), zero = path("zero.ogg");
   std::string socketFile = path("socket.ogg"), dangling = path("dangling.ogg");
