@@ -1,0 +1,51 @@
+// imagefile.cpp - decodes an image file after checking that it is a file and that its size
+// and its declared width and height are within the limits, before anything large is made.
+#include <stb_image.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "imagefile.h"
+
+void reportUnusableImage(const char *fileName, const char *reason) {
+  fprintf(stderr, "%s: %s\n", fileName, reason);
+}
+
+// Why a file of `bytes` bytes declaring w x h pixels cannot be used, or null.
+static const char *sizeRefusal(long bytes, int w, int h, char *text, size_t size) {
+  if (bytes > imageFileByteLimit)
+    snprintf(text, size, "%ld bytes, more than %" PRId64, bytes, imageFileByteLimit);
+  else if (w > imageSideLimit || h > imageSideLimit)
+    snprintf(text, size, "%d x %d pixels, wider or higher than %" PRId32, w, h, imageSideLimit);
+  else if ((int64_t)w * h > imagePixelLimit)
+    snprintf(text, size, "%d x %d pixels, more than %" PRId64, w, h, imagePixelLimit);
+  else
+    return nullptr;
+  return text;
+}
+
+uint8_t *decodeImage(const char *fileName, int *w, int *h) {
+  const char *why = nullptr;
+  FILE *f = openRegularFile(fileName, &why);
+  if (!f) {
+    if (why) reportUnusableImage(fileName, why);
+    return nullptr;
+  }
+  long bytes = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
+  int channels = 0;
+  *w = *h = 0;
+  // A file the decoder cannot even size is undecodable, which is no news worth a line.
+  bool sized = bytes >= 0 && fseek(f, 0, SEEK_SET) == 0 &&
+               (bytes > imageFileByteLimit || stbi_info_from_file(f, w, h, &channels));
+  char text[96];
+  const char *refusal = sized ? sizeRefusal(bytes, *w, *h, text, sizeof text) : nullptr;
+  uint8_t *pixels = nullptr;
+  if (sized && !refusal && fseek(f, 0, SEEK_SET) == 0) {
+    pixels = stbi_load_from_file(f, w, h, &channels, 4);
+    if (!pixels && strcmp(stbi_failure_reason(), "outofmem") == 0) refusal = "out of memory";
+  }
+  fclose(f);
+  if (refusal) reportUnusableImage(fileName, refusal);
+  return pixels;
+}
