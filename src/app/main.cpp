@@ -11,24 +11,28 @@
 
 int main(int argc, char **argv) {
   (void)argv;
+  watchStopSignals();
+  watchDisplayErrors();
   connectWorldSound();
   setupRamps();
-#ifndef _WIN32
   // Only drivers that show a picture: without a display SDL would otherwise fall back to
-  // its offscreen driver and run unseen. SDL_VIDEODRIVER in the environment still wins.
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland,kmsdrm", SDL_HINT_DEFAULT);
-#endif
+  // its offscreen driver and run unseen.
+  chooseVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
-    fprintf(stderr, "Video initialization failed: %s\n", SDL_GetError());
+    fprintf(stderr, "Video initialization failed: %s\n", videoInitFailure());
     SDL_Quit();
     exit(0);
   }
+  endIfAsked();
   setupAudio();
+  endIfAsked();
   setupVideo(argc);
+  endIfAsked();
   layerTex[0] = loadTexture("img/l0.png");
   layerTex[1] = loadTexture("img/l1.png");
   layerTex[2] = loadTexture("img/l2.png");
   fontTex = loadTexture("img/fona.png");
+  endIfAsked();
   SDL_SetWindowTitle(window, windowTitle);
   SDL_ShowCursor(SDL_DISABLE);
   for (int i = 0; i < 5; ++i) {
@@ -37,7 +41,7 @@ int main(int argc, char **argv) {
     SDL_Delay(1);
     SDL_GL_SwapWindow(window);
   }
-  SDL_Delay(5000);
+  holdBlackScreen(5000);
   startTicks = SDL_GetTicks();
   for (;;) {
     pumpEvents();

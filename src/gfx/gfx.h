@@ -20,6 +20,17 @@ void setupVideo(int argCount);
 // and an identity model-view as the current matrix.
 void setupView(int32_t width, int32_t height);
 
+// Errors of the window system (displayerrors_x11.cpp; displayerrors_sdl.cpp where SDL reports
+// every failure itself):
+//   watchDisplayErrors()  before SDL starts: errors are kept instead of ending the process, and
+//                         a lost display connection ends it with one line and status 1
+//   windowSetupError(w)   once the window and context are made: the first error met until
+//                         then, in words, or null
+//   windowLost()          the window has been destroyed from outside
+void watchDisplayErrors();
+const char *windowSetupError(SDL_Window *made);
+bool windowLost();
+
 struct VideoMode {
   int32_t width, height;
   uint32_t flags;
