@@ -55,6 +55,9 @@ extern TextureEntry *textureCache;
 extern int32_t textureCount;
 uint32_t loadTexture(const char *fileName);
 void uploadTexture(const char *fileName, int clamp);
+// Called between the long steps of an upload (after decoding, after each channel of the mip
+// chain), so that a large image keeps no request to stop waiting; may end the process.
+extern void (*betweenUploadSteps)();
 
 extern uint32_t layerTex[3];
 extern uint32_t fontTex;

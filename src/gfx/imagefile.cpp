@@ -1,11 +1,13 @@
 // imagefile.cpp - decodes an image file after checking that it is a file and that its size
 // and its declared width and height are within the limits, before anything large is made.
+#include <SDL.h>
 #include <stb_image.h>
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
+#include "gfx.h"
 #include "imagefile.h"
 
 void reportUnusableImage(const char *fileName, const char *reason) {
@@ -25,6 +27,42 @@ static const char *sizeRefusal(long bytes, int w, int h, char *text, size_t size
   return text;
 }
 
+struct Decoding {
+  FILE *file;
+  int w, h;
+  uint8_t *pixels;
+  bool outOfMemory;
+  SDL_sem *done;
+};
+
+static int decode(void *data) {
+  Decoding *d = (Decoding *)data;
+  int channels = 0;
+  d->pixels = stbi_load_from_file(d->file, &d->w, &d->h, &channels, 4);
+  // The decoder keeps its failure reason per thread.
+  d->outOfMemory = !d->pixels && strcmp(stbi_failure_reason(), "outofmem") == 0;
+  if (d->done) SDL_SemPost(d->done);
+  return 0;
+}
+
+// The decoder cannot be interrupted, and the largest image keeps it busy for more than half a
+// second, so it decodes on a thread of its own while this one keeps calling
+// betweenUploadSteps. Where no thread can be made, it decodes here.
+static void decodeWatched(Decoding *d) {
+  d->done = SDL_CreateSemaphore(0);
+  SDL_Thread *thread =
+      d->done ? SDL_CreateThreadWithStackSize(decode, "decode", 256 << 10, d) : nullptr;
+  if (!thread) {
+    if (d->done) SDL_DestroySemaphore(d->done);
+    d->done = nullptr;
+    decode(d);
+    return;
+  }
+  while (SDL_SemWaitTimeout(d->done, 10) != 0) betweenUploadSteps();
+  SDL_WaitThread(thread, nullptr);
+  SDL_DestroySemaphore(d->done);
+}
+
 uint8_t *decodeImage(const char *fileName, int *w, int *h) {
   const char *why = nullptr;
   FILE *f = openRegularFile(fileName, &why);
@@ -42,8 +80,12 @@ uint8_t *decodeImage(const char *fileName, int *w, int *h) {
   const char *refusal = sized ? sizeRefusal(bytes, *w, *h, text, sizeof text) : nullptr;
   uint8_t *pixels = nullptr;
   if (sized && !refusal && fseek(f, 0, SEEK_SET) == 0) {
-    pixels = stbi_load_from_file(f, w, h, &channels, 4);
-    if (!pixels && strcmp(stbi_failure_reason(), "outofmem") == 0) refusal = "out of memory";
+    Decoding d{f, 0, 0, nullptr, false, nullptr};
+    decodeWatched(&d);
+    pixels = d.pixels;
+    *w = d.w;
+    *h = d.h;
+    if (d.outOfMemory) refusal = "out of memory";
   }
   fclose(f);
   if (refusal) reportUnusableImage(fileName, refusal);

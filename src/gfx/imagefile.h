@@ -15,7 +15,7 @@
 // the file size bounds what the decoder holds while it reads (PNG data is gathered whole).
 constexpr int32_t imageSideLimit = 16384;
 constexpr int64_t imagePixelLimit = 16777216;
-constexpr int64_t imageFileByteLimit = 64 << 20;
+constexpr int64_t imageFileByteLimit = 128 << 20;
 
 uint8_t *decodeImage(const char *fileName, int *w, int *h);
 FILE *openRegularFile(const char *fileName, const char **why);

@@ -9,6 +9,9 @@
 #include "gfx.h"
 #include "imagefile.h"
 
+static void noStep() {}
+void (*betweenUploadSteps)() = noStep;
+
 // The analyser cannot tie n to w * h and takes the tables for empty when w and h are not;
 // stb_image never decodes an image with a zero side.
 // NOLINTBEGIN(clang-analyzer-unix.Malloc)
@@ -82,6 +85,7 @@ static void buildMipChain(const uint8_t *pixels, size_t w, size_t h, uint32_t *s
       lh = halved(lh);
       buildLevelChannel(sums, w, h, lw, lh, c, out);
     }
+    betweenUploadSteps();
   }
   // A texel whose mean alpha is 0 carries no colour.
   uint8_t *end = levels + chainTexels(w, h) * 4;
@@ -92,6 +96,7 @@ static void buildMipChain(const uint8_t *pixels, size_t w, size_t h, uint32_t *s
 void uploadTexture(const char *fileName, int clamp) {
   int w = 0, h = 0;
   uint8_t *pixels = decodeImage(fileName, &w, &h);
+  betweenUploadSteps();
   // stb_image hands back a buffer for some files that claim no rows or no columns (a Radiance
   // file with a zero width); an image without pixels is as undecodable as no image at all.
   if (!pixels || w <= 0 || h <= 0) {

@@ -91,7 +91,7 @@ TEST(ImageLimits, WhatCannotBeUsedMakesNoGlCallAndOneLine) {
        "4097 x 4096 pixels, more than 16777216"},
       {"the largest square a decoder sizes", writeBytesAt("square.png", pngHeader(16384, 16384)),
        "16384 x 16384 pixels, more than 16777216"},
-      {"too many bytes", sparse, "67108865 bytes, more than 67108864"},
+      {"too many bytes", sparse, "134217729 bytes, more than 134217728"},
   };
   for (const Refusal &r : refusals) {
     std::string err = uploadCapturingErrors(r.path);
