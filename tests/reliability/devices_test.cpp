@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "programrun.h"
 #include "runner.h"
 #include "xserver.h"
 
@@ -15,13 +16,6 @@ static std::string deadDisplay() {
     if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) != 0 &&
         access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) != 0)
       return ":" + std::to_string(n);
-}
-
-// The video libraries may say something of their own first; the program's line is the last.
-static std::string lastLine(std::string text) {
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  size_t newline = text.rfind('\n');
-  return newline == std::string::npos ? text : text.substr(newline + 1);
 }
 
 struct StartupFault {

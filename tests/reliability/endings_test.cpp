@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "programrun.h"
 #include "runner.h"
 #include "xserver.h"
 
@@ -42,12 +43,6 @@ static bool catches(pid_t pid, int signal) {
     if (line.rfind("SigCgt:", 0) == 0)
       return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
   return false;
-}
-
-static std::string lastLine(std::string text) {
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  size_t newline = text.rfind('\n');
-  return newline == std::string::npos ? text : text.substr(newline + 1);
 }
 
 struct Endings : testing::TestWithParam<Ending> {};
