@@ -145,6 +145,9 @@ size_t addressSpaceInUse() {
 // like one of an undecodable file, with a line, instead of aborting. Each runs in a child
 // with its address space limited to what it uses plus `headroom`.
 TEST(ImageLimits, MemoryRunningOutLeavesTheImageOut) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer's allocator reports a failed allocation instead of failing it";
+#endif
   std::string path = writeGreyPng("grey4096.png", 4096, 4096);
   for (size_t headroom : {40u << 20, 110u << 20}) {
     std::string errFile = fixtureDir() + "/child-stderr";
