@@ -39,8 +39,9 @@ static int decode(void *data) {
   Decoding *d = (Decoding *)data;
   int channels = 0;
   d->pixels = stbi_load_from_file(d->file, &d->w, &d->h, &channels, 4);
-  // The decoder keeps its failure reason per thread.
-  d->outOfMemory = !d->pixels && strcmp(stbi_failure_reason(), "outofmem") == 0;
+  // The decoder keeps its failure reason per thread, and gives none for some failures.
+  const char *reason = d->pixels ? nullptr : stbi_failure_reason();
+  d->outOfMemory = reason && strcmp(reason, "outofmem") == 0;
   if (d->done) SDL_SemPost(d->done);
   return 0;
 }
