@@ -10,9 +10,9 @@
 #include "sim.h"
 
 int main(int argc, char **argv) {
-  (void)argv;
   watchStopSignals();
   watchDisplayErrors();
+  argc = readOptions(argc, argv);
   connectWorldSound();
   setupRamps();
   // Only drivers that show a picture: without a display SDL would otherwise fall back to
