@@ -46,9 +46,12 @@ TEST_P(DamagedAssets, RunsDrawsAndEndsOnEscape) {
     removeFolder(dir + "/img");
   }
 
-  // The hold, the intro, and six seconds of letters.
-  ProgramRun run = runProgram(buildDir + "/ruvo", dir, c.name,
-                              [](Program &, const std::string &) { sleepSeconds(5 + 10 + 6); });
+  ProgramRun run =
+      runProgram(buildDir + "/ruvo", dir, c.name, [](Program &, const std::string &soundFile) {
+        waitForLetters();
+        // Twenty seconds of sound: the hits of the first letters.
+        waitUntil(20, [&] { return soundFramesWritten(soundFile) > 20 * soundRate; });
+      });
   removeFolder(dir);
   ASSERT_TRUE(run.windowShown);
   EXPECT_EQ(run.status, 0);

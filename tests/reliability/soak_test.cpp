@@ -25,7 +25,7 @@ TEST(Soak, ThreeMinutesWithFlatMemory) {
   ProgramRun run = runProgram(buildDir + "/ruvo", buildDir, "after-three-minutes",
                               [&](Program &p, const std::string &) {
                                 // Start-up, the hold and the intro before the first sample.
-                                sleepSeconds(5 + 10 + 5);
+                                waitForLetters();
                                 for (int i = 0; i < 32; ++i) {
                                   rss.push_back(residentKb(p.pid));
                                   sleepSeconds(5);
