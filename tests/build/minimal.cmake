@@ -4,6 +4,7 @@
 #   off/      both options off, the same packages hidden: configured and built, it holds
 #             ruvo, ruvo-trace, ruvo-export and every generated asset, and no test or
 #             benchmark program.
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 set(hidden -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
 set(compilers -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER})
