@@ -171,9 +171,11 @@ TEST(Export, ProgressLineOnATerminal) {
   ASSERT_NE(startXServer(), "");
   const std::string video = scratchDir() + "/greeting.mp4";
   int terminal;
+  pid_t parent = getpid();
   pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
   ASSERT_GE(pid, 0);
   if (pid == 0) {
+    dieWithParent(parent);
     if (chdir(buildDir.c_str()) != 0) _exit(126);
     execl("./ruvo-export", "ruvo-export", "--seconds", "2", "--fps", "10", video.c_str(),
           (char *)nullptr);
