@@ -18,15 +18,17 @@
 
 static const std::string buildDir = RUVO_BUILD_DIR;
 
-// Runs the program windowed until the first letters hop on the upper ramp and `more` holds,
-// grabs the picture, and ends it with Escape; returns the exit status. `titled` runs as soon
-// as the title shows: the hold begins right after it, with five black frames.
+// Runs the program windowed with `args` until the first letters hop on the upper ramp and
+// `more` holds (it is shown the picture), grabs the picture, and ends it with Escape; returns
+// the exit status. `titled` runs as soon as the title shows: the hold begins right after it,
+// with five black frames.
 static int runAndGrab(const std::vector<std::string> &env, std::vector<uint32_t> *pixels,
-                      const char *shotName, const std::function<void()> &titled = {},
-                      const std::function<bool()> &more = {}) {
+                      const char *shotName, const std::vector<std::string> &args = {"window"},
+                      const std::function<void()> &titled = {},
+                      const std::function<bool(const std::vector<uint32_t> &)> &more = {}) {
   EXPECT_NE(startXServer(1280, 720), "");
   Display *d = openDisplay();
-  Program p = launch(buildDir, {"window"}, env);
+  Program p = launch(buildDir, args, env);
   Window w = findWindow(d, p.pid, 20);
   EXPECT_NE(w, 0u);
   if (!w) {
@@ -40,7 +42,7 @@ static int runAndGrab(const std::vector<std::string> &env, std::vector<uint32_t>
   // The hold, the intro, and a little under a second for the first letter to reach the ramp.
   EXPECT_TRUE(waitUntil(60, [&] {
     *pixels = grabWindow(d, w, &width, &height);
-    return bluePixelsOverUpperRamp(*pixels) > 200 && (!more || more());
+    return bluePixelsOverUpperRamp(*pixels) > 200 && (!more || more(*pixels));
   })) << "no letter disc on the upper ramp";
   savePng(buildDir + "/e2e-shots/" + shotName, *pixels, width, height);
   sendKey(d, w, XK_Escape, true);
@@ -66,6 +68,42 @@ TEST(Scene, AfterTheIntroLayersAndDiscsShow) {
   EXPECT_EQ(runAndGrab({"SDL_AUDIODRIVER=dummy"}, &pixels, "after-intro.png"), 0);
   expectScene(pixels);
   EXPECT_GT(bluePixelsOverUpperRamp(pixels), 200) << "no letter disc on the upper ramp";
+}
+
+// Orange glyph pixels with a letter disc's blue close by on the same row.
+static int orangeOnBlue(const std::vector<uint32_t> &pixels) {
+  auto blue = [&](int x, int y) {
+    uint32_t p = pixels[(size_t)y * 960 + x];
+    int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+    return b > 150 && b > r + 60 && b > g + 20;
+  };
+  int orange = 0;
+  for (int y = 0; y < 540; ++y)
+    for (int x = 20; x < 940; ++x) {
+      uint32_t p = pixels[(size_t)y * 960 + x];
+      int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+      if (r > 200 && g > 90 && g < 170 && b < 80 && (blue(x - 20, y) || blue(x + 20, y))) ++orange;
+    }
+  return orange;
+}
+
+// A greeting of letters beyond ASCII, from several languages: their discs carry their glyphs.
+TEST(Scene, OwnGreetingInOtherLettersDrawsThem) {
+  std::string path = "/tmp/ruvo-e2e-greeting-" + std::to_string(getpid()) + ".txt";
+  FILE *f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fputs("ÆØÅ ÄÖÜß ÑÉÈÇ ŒŠŽ € æøå äöü ñéèç œšž", f);
+  fclose(f);
+  std::vector<uint32_t> pixels;
+  // A few letters down, so that several glyphs show.
+  int status = runAndGrab(
+      {"SDL_AUDIODRIVER=dummy"}, &pixels, "own-greeting.png", {"--greeting", path, "window"}, {},
+      [](const std::vector<uint32_t> &shown) { return orangeOnBlue(shown) > 100; });
+  unlink(path.c_str());
+  EXPECT_EQ(status, 0);
+  expectScene(pixels);
+  EXPECT_GT(bluePixelsOverUpperRamp(pixels), 200) << "no letter disc on the upper ramp";
+  EXPECT_GT(orangeOnBlue(pixels), 100) << "the discs carry no glyphs";
 }
 
 TEST(Scene, WithoutAnyAudioDeviceItRunsAndDrawsSilently) {
@@ -113,8 +151,10 @@ TEST(Scene, SoundIsSilentUntilTheFirstLetterMeetsTheRampThenBothChannelsPlay) {
   double held = 0;
   EXPECT_EQ(runAndGrab(
                 {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw}, &pixels, "with-sound.png",
-                [&] { held = (double)soundFramesWritten(raw) / 44100; },
-                [&] { return soundFramesWritten(raw) > (held + contact + 6) * 44100; }),
+                {"window"}, [&] { held = (double)soundFramesWritten(raw) / 44100; },
+                [&](const std::vector<uint32_t> &) {
+                  return soundFramesWritten(raw) > (held + contact + 6) * 44100;
+                }),
             0);
   std::string bytes = readFile(raw);
   unlink(raw.c_str());

@@ -25,6 +25,7 @@ void dieWithParent(pid_t parent) {
 }
 
 std::string startXServer(int width, int height) {
+  stopXServer();  // one server per process: a test run after another replaces the first's
   int fds[2];
   if (pipe(fds) != 0) return "";
   char screen[64], fd[16];
@@ -41,8 +42,9 @@ std::string startXServer(int width, int height) {
     _exit(127);
   }
   close(fds[1]);
+  static bool stopsAtExit;
+  if (!stopsAtExit) stopsAtExit = atexit(stopXServer) == 0;
   serverPid = pid;
-  atexit(stopXServer);
   // Xvfb writes the display number and a newline once it accepts connections.
   char buf[32] = {0};
   size_t n = 0;
