@@ -29,6 +29,7 @@ static bool stopped(pid_t pid) {
 
 TEST(Stall, SecondsOfStallAreDroppedWithoutABurst) {
   size_t stoppedAt = 0;
+  bool lettersAfter = false;
   // Four seconds after the first letter, while only the ramp hits and the first pebbles sound:
   // working off four seconds of backlog would start dozens of them, and the first floor notes
   // of the letters, at once.
@@ -45,10 +46,11 @@ TEST(Stall, SecondsOfStallAreDroppedWithoutABurst) {
         waitUntil(20, [&] {
           return soundFramesWritten(soundFile) > stoppedAt + 4 * soundRate + soundRate / 2;
         });
+        lettersAfter = waitForLetters(30);
       });
   ASSERT_TRUE(run.windowShown);
   EXPECT_EQ(run.status, 0);
-  EXPECT_GT(bluePixelsOverUpperRamp(run.pixels), 200) << "the letters are gone";
+  EXPECT_TRUE(lettersAfter) << "the letters are gone";
 
   const size_t half = soundRate / 2;
   ASSERT_GT(stoppedAt, 4 * soundRate);
