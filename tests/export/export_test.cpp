@@ -11,6 +11,7 @@
 
 #include "exportrun.h"
 #include "gfx.h"
+#include "runner.h"
 #include "sim.h"
 #include "xserver.h"
 
@@ -151,15 +152,20 @@ struct Format {
 
 class Formats : public testing::TestWithParam<Format> {};
 
-// Twelve seconds hold the first letters and their hits; two exports decode alike.
-TEST_P(Formats, CodecsAndTheSameFramesAndSamplesEveryTime) {
+// Twelve seconds hold the first letters and their hits, in three stretches of the picture:
+// drawn by one worker, by three, and by three again, the files come out byte for byte alike.
+TEST_P(Formats, CodecsAndTheSameFileWhateverTheJobs) {
   ASSERT_NE(startXServer(), "");
   const Format &format = GetParam();
-  std::string decoded[2];
-  for (int i = 0; i < 2; ++i) {
+  std::string files[3];
+  const char *jobs[3] = {"1", "3", "3"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(testing::Message() << "take " << i << ", " << jobs[i] << " job(s)");
     const std::string video = scratchDir() + "/take" + std::to_string(i) + format.extension;
-    Outcome run = runExport({"--seconds", "12", "--fps", "10", video});
+    Outcome run = runExport({"--seconds", "12", "--fps", "10", "--jobs", jobs[i], video});
     ASSERT_EQ(run.status, 0) << run.err;
+    files[i] = readFile(video);
+    if (i > 0) continue;
     std::vector<std::string> streams = probeStreams(video);
     ASSERT_EQ(streams.size(), 2u);
     const std::string *picture = streamOf(streams, "video"), *sound = streamOf(streams, "audio");
@@ -169,13 +175,31 @@ TEST_P(Formats, CodecsAndTheSameFramesAndSamplesEveryTime) {
     EXPECT_EQ(field(*picture, "nb_read_frames"), "120");
     EXPECT_EQ(field(*sound, "codec_name"), format.audioCodec);
     EXPECT_EQ(field(*sound, "sample_rate"), format.sampleRate);
-    decoded[i] = capture("ffmpeg -v error -i " + video + " -f framemd5 -");
+    // One frame every 100 ms, none lost or doubled where the stretches meet (WebM starts the
+    // picture a few ms late, after Opus's pre-skip).
+    std::string times = capture(
+        "ffprobe -v error -select_streams v -show_entries frame=pts_time "
+        "-of csv=p=0 " +
+        video);
+    for (char &c : times)
+      if (c == ',') c = ' ';  // ffprobe marks the first frame's side data with one
+    std::istringstream lines(times);
+    double t, expected = -1;
+    int frames = 0;
+    while (lines >> t) {
+      if (expected < 0) expected = t;
+      EXPECT_NEAR(t, expected, 0.0015) << "frame " << frames;
+      expected += 0.1;
+      ++frames;
+    }
+    EXPECT_EQ(frames, 120);
     float loudest = 0;
     for (float s : decodedSound(video)) loudest = std::max(loudest, std::abs(s));
     EXPECT_GT(loudest, 0.05f) << "the hits after 10 s are missing";
   }
-  EXPECT_FALSE(decoded[0].empty());
-  EXPECT_EQ(decoded[0], decoded[1]);
+  EXPECT_GT(files[0].size(), 10000u);
+  EXPECT_TRUE(files[0] == files[1]) << "one job and three differ";
+  EXPECT_TRUE(files[1] == files[2]) << "two runs with the same arguments differ";
 }
 
 // Opus has no 44100 Hz mode: the encoder takes the mix at 44100 and resamples it to 48000.
