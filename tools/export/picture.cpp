@@ -21,10 +21,7 @@ void drawStretches(const ExportRequest &request, int64_t frameCount, int64_t str
   std::string threads = std::to_string(std::max(1L, processors / request.jobs));
   setenv("LP_NUM_THREADS", threads.c_str(), 0);
   openOffscreen();
-  layerTex[0] = loadTexture("img/l0.png");
-  layerTex[1] = loadTexture("img/l1.png");
-  layerTex[2] = loadTexture("img/l2.png");
-  fontTex = loadTexture("img/fona.png");
+  loadFrameImages();
 
   std::vector<uint8_t> picture((size_t)frameWidth * frameHeight * 3);
   const int64_t stretchCount = (frameCount + stretchFrames - 1) / stretchFrames;
