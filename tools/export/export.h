@@ -74,7 +74,7 @@ void readFrame(uint8_t *rgb);
 std::string *stretchEncoderArguments(const ExportRequest &request, int into);
 std::string *joinArguments(const ExportRequest &request, int into);
 // Runs one of them with standard input and descriptor 3 given, its messages kept.
-pid_t startEncoder(std::string *args, int input, int sound, const int *inherit, int count);
+pid_t startEncoder(std::string *words, int input, int sound, const int *inherit, int count);
 // Waits for it and fail()s unless it ended well.
 void awaitEncoder(pid_t encoder, const char *what);
 

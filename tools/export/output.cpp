@@ -51,7 +51,10 @@ static std::string followLinks(std::string path) {
     ssize_t n = readlink(path.c_str(), &link[0], link.size());
     if (n < 0 || (size_t)n >= link.size()) return path;
     link.resize((size_t)n);
-    path = link[0] == '/' ? link : path.substr(0, path.rfind('/') + 1) + link;
+    if (link[0] == '/')
+      path = link;
+    else
+      path.erase(path.rfind('/') + 1).append(link);
   }
   return path;
 }

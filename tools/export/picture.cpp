@@ -14,7 +14,9 @@
 #include "gfx.h"
 
 void drawStretches(const ExportRequest &request, int64_t frameCount, int64_t stretchFrames,
-                   const int *stretchFiles, int *nextStretch, int progress) {
+                   const int *stretchFiles,
+                   int *nextStretch,  // NOLINT(readability-non-const-parameter): taken atomically
+                   int progress) {
   // The software rasteriser's threads, shared out between the workers (its picture does not
   // depend on their number).
   long processors = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));

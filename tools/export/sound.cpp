@@ -41,6 +41,9 @@ static void put32(uint8_t *&at, uint32_t v) {
   put16(at, v & 0xffff);
   put16(at, v >> 16);
 }
+static void putTag(uint8_t *&at, const char *tag) {
+  while (*tag) *at++ = (uint8_t)*tag++;
+}
 
 // The RIFF header of a 44100 Hz stereo WAV of soundFrames frames: PCM (format 1) or IEEE
 // float (format 3, with the fact chunk that format asks for).
@@ -48,9 +51,9 @@ static size_t wavHeader(uint8_t *header, int64_t soundFrames, bool floats) {
   const uint32_t bytesPerFrame = floats ? 8 : 4, data = (uint32_t)(soundFrames * bytesPerFrame);
   const uint32_t formatSize = floats ? 18 : 16, factSize = floats ? 12 : 0;
   uint8_t *at = header;
-  memcpy(at, "RIFF", 4), at += 4;
+  putTag(at, "RIFF");
   put32(at, 4 + 8 + formatSize + factSize + 8 + data);
-  memcpy(at, "WAVEfmt ", 8), at += 8;
+  putTag(at, "WAVEfmt ");
   put32(at, formatSize);
   put16(at, floats ? 3 : 1);
   put16(at, 2);
@@ -60,11 +63,11 @@ static size_t wavHeader(uint8_t *header, int64_t soundFrames, bool floats) {
   put16(at, floats ? 32 : 16);
   if (floats) {
     put16(at, 0);  // no extension
-    memcpy(at, "fact", 4), at += 4;
+    putTag(at, "fact");
     put32(at, 4);
     put32(at, (uint32_t)soundFrames);
   }
-  memcpy(at, "data", 4), at += 4;
+  putTag(at, "data");
   put32(at, data);
   return (size_t)(at - header);
 }
