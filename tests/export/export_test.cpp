@@ -2,11 +2,14 @@
 // streams, the picture at 5 s against the program's own drawing, the first hit in the sound
 // against the world's trace, and both formats made twice with the same result.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include "exportrun.h"
@@ -197,6 +200,60 @@ TEST_P(Formats, CodecsAndTheSameFileWhateverTheJobs) {
   EXPECT_GT(files[0].size(), 10000u);
   EXPECT_TRUE(files[0] == files[1]) << "one job and three differ";
   EXPECT_TRUE(files[1] == files[2]) << "two runs with the same arguments differ";
+}
+
+// A stand-in for ffmpeg in front of the real one: each stretch's encoder notes the size and
+// hash of the frames it is handed, by the descriptor of its scratch file (the same numbers
+// in every run), and then encodes them.
+std::string recordingEncoder(const std::string &dir, const std::string &real) {
+  return "#!/bin/sh\n"
+         "for last; do :; done\n"
+         "case \" $* \" in *\" rawvideo \"*)\n"
+         "  cat > " +
+         dir +
+         "/frames.$$\n"
+         "  echo \"${last##*/} $(wc -c < " +
+         dir + "/frames.$$) $(sha256sum < " + dir + "/frames.$$)\" >> " + dir +
+         "/handed\n"
+         "  exec < " +
+         dir +
+         "/frames.$$\n"
+         "  rm " +
+         dir +
+         "/frames.$$ ;;\n"
+         "esac\n"
+         "exec " +
+         real + " \"$@\"\n";
+}
+
+TEST(Export, TheEncodersAreHandedTheSameFramesWhateverTheJobs) {
+  ASSERT_NE(startXServer(), "");
+  std::string real = capture("command -v ffmpeg");
+  real.erase(real.find_last_not_of('\n') + 1);
+  ASSERT_FALSE(real.empty());
+  std::string handed[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string dir = scratchDir() + "/handed" + std::to_string(i);
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/bin").c_str(), 0755), 0);
+    std::ofstream(dir + "/bin/ffmpeg") << recordingEncoder(dir, real);
+    ASSERT_EQ(chmod((dir + "/bin/ffmpeg").c_str(), 0755), 0);
+    Outcome run = runExport(
+        {"--seconds", "12", "--fps", "10", "--jobs", i ? "3" : "1", dir + "/greeting.mp4"},
+        {"PATH=" + dir + "/bin:" + getenv("PATH")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(readFile(dir + "/handed"));
+    std::vector<std::string> stretches;
+    for (std::string line; std::getline(lines, line);) stretches.push_back(line);
+    std::sort(stretches.begin(), stretches.end());
+    ASSERT_EQ(stretches.size(), 3u) << "three stretches of four seconds";
+    for (const std::string &line : stretches) {
+      EXPECT_NE(line.find(" " + std::to_string(40 * width * height * 3) + " "), std::string::npos)
+          << "40 frames each: " << line;
+      handed[i] += line + "\n";
+    }
+  }
+  EXPECT_EQ(handed[0], handed[1]);
 }
 
 // Opus has no 44100 Hz mode: the encoder takes the mix at 44100 and resamples it to 48000.
