@@ -202,29 +202,20 @@ TEST_P(Formats, CodecsAndTheSameFileWhateverTheJobs) {
   EXPECT_TRUE(files[1] == files[2]) << "two runs with the same arguments differ";
 }
 
-// A stand-in for ffmpeg in front of the real one: each stretch's encoder notes the size and
-// hash of the frames it is handed, by the descriptor of its scratch file (the same numbers
-// in every run), and then encodes them.
-std::string recordingEncoder(const std::string &dir, const std::string &real) {
-  return "#!/bin/sh\n"
-         "for last; do :; done\n"
-         "case \" $* \" in *\" rawvideo \"*)\n"
-         "  cat > " +
-         dir +
-         "/frames.$$\n"
-         "  echo \"${last##*/} $(wc -c < " +
-         dir + "/frames.$$) $(sha256sum < " + dir + "/frames.$$)\" >> " + dir +
-         "/handed\n"
-         "  exec < " +
-         dir +
-         "/frames.$$\n"
-         "  rm " +
-         dir +
-         "/frames.$$ ;;\n"
-         "esac\n"
-         "exec " +
-         real + " \"$@\"\n";
-}
+// A stand-in for ffmpeg in front of the real one ($REAL_FFMPEG): each stretch's encoder notes
+// the size and hash of the frames it is handed in $RECORD/handed, by the descriptor of its
+// scratch file (the same numbers in every run), and then encodes them.
+const char recordingEncoder[] =
+    "#!/bin/sh\n"
+    "for last; do :; done\n"
+    "case \" $* \" in *\" rawvideo \"*)\n"
+    "  f=\"$RECORD/frames.$$\"\n"
+    "  cat > \"$f\"\n"
+    "  echo \"${last##*/} $(wc -c < \"$f\") $(sha256sum < \"$f\")\" >> \"$RECORD/handed\"\n"
+    "  exec < \"$f\"\n"
+    "  rm \"$f\" ;;\n"
+    "esac\n"
+    "exec \"$REAL_FFMPEG\" \"$@\"\n";
 
 TEST(Export, TheEncodersAreHandedTheSameFramesWhateverTheJobs) {
   ASSERT_NE(startXServer(), "");
@@ -236,11 +227,11 @@ TEST(Export, TheEncodersAreHandedTheSameFramesWhateverTheJobs) {
     const std::string dir = scratchDir() + "/handed" + std::to_string(i);
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
     ASSERT_EQ(mkdir((dir + "/bin").c_str(), 0755), 0);
-    std::ofstream(dir + "/bin/ffmpeg") << recordingEncoder(dir, real);
+    std::ofstream(dir + "/bin/ffmpeg") << recordingEncoder;
     ASSERT_EQ(chmod((dir + "/bin/ffmpeg").c_str(), 0755), 0);
     Outcome run = runExport(
         {"--seconds", "12", "--fps", "10", "--jobs", i ? "3" : "1", dir + "/greeting.mp4"},
-        {"PATH=" + dir + "/bin:" + getenv("PATH")});
+        {"PATH=" + dir + "/bin:" + getenv("PATH"), "RECORD=" + dir, "REAL_FFMPEG=" + real});
     ASSERT_EQ(run.status, 0) << run.err;
     std::istringstream lines(readFile(dir + "/handed"));
     std::vector<std::string> stretches;
