@@ -1,8 +1,10 @@
 // cmdline.cpp - ruvo-export [--seconds S] [--fps F] [--jobs N] [--float] OUTPUT, read and
 // checked before any work.
+#include <sched.h>
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -67,10 +69,15 @@ static OutputFormat formatOf(const char *output) {
   fail(2, "cannot tell the format of \"%s\": the name must end in .mp4, .webm or .wav", output);
 }
 
+int processorCount() {
+  cpu_set_t usable;
+  if (sched_getaffinity(0, sizeof usable, &usable) == 0) return std::max(1, CPU_COUNT(&usable));
+  return (int)std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+}
+
 ExportRequest readCommandLine(int argc, char **argv) {
-  long processors = sysconf(_SC_NPROCESSORS_ONLN);
-  int32_t jobs = (int32_t)(processors < 1 ? 1 : processors > maxJobs ? maxJobs : processors);
-  ExportRequest request{defaultDurationMs, 60, Mp4, jobs, false, nullptr};
+  ExportRequest request{
+      defaultDurationMs, 60, Mp4, std::min(processorCount(), maxJobs), false, nullptr};
   for (int i = 1; i < argc; ++i) {
     const char *arg = argv[i];
     bool seconds = !strcmp(arg, "--seconds"), fps = !strcmp(arg, "--fps");

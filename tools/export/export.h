@@ -23,7 +23,9 @@ struct ExportRequest {
 };
 
 // The command line, checked; bad input ends the process with one line and status 2.
+// The default job count is the number of processors this process may run on.
 ExportRequest readCommandLine(int argc, char **argv);
+int processorCount();
 
 // Where snd/ and img/ are: the working folder, the program's own, or the installation's
 // share/ruvo; enterDataFolder changes into it (status 2 when there is none). Paths the user

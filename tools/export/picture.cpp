@@ -19,8 +19,7 @@ void drawStretches(const ExportRequest &request, int64_t frameCount, int64_t str
                    int progress) {
   // The software rasteriser's threads, shared out between the workers (its picture does not
   // depend on their number).
-  long processors = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
-  std::string threads = std::to_string(std::max(1L, processors / request.jobs));
+  std::string threads = std::to_string(std::max(1, processorCount() / request.jobs));
   setenv("LP_NUM_THREADS", threads.c_str(), 0);
   openOffscreen();
   loadFrameImages();
