@@ -1,5 +1,5 @@
-// cmdline.cpp - ruvo-export [--seconds S] [--fps F] [--jobs N] [--float] OUTPUT, read and
-// checked before any work.
+// cmdline.cpp - ruvo-export [--greeting FILE] [--seconds S] [--fps F] [--jobs N] [--float]
+// OUTPUT, read and checked before any work.
 #include <sched.h>
 #include <strings.h>
 #include <unistd.h>
@@ -12,12 +12,16 @@
 #include <cstring>
 
 #include "export.h"
+#include "greetingfile.h"
+#include "sim.h"
 
-#define USAGE \
-  "usage: ruvo-export [--seconds S] [--fps F] [--jobs N] [--float] OUTPUT.mp4|.webm|.wav"
+#define USAGE                                                                          \
+  "usage: ruvo-export [--greeting FILE] [--seconds S] [--fps F] [--jobs N] [--float] " \
+  "OUTPUT.mp4|.webm|.wav"
 
-// The intro, one whole pass of the greeting and a few seconds for the reverb to die away.
-constexpr int32_t defaultDurationMs = 10000 + 567500 + 3000;
+// The default length: the intro, one whole pass of the greeting and a few seconds for the
+// reverb to die away (580.5 s for the built-in greeting).
+constexpr int32_t introMs = 10000, tailMs = 3000;
 constexpr int32_t maxDurationMs = 86400 * 1000;
 // Frame k is drawn at round(k * 1000 / F) ms; more than 1000 frames a second would repeat
 // times.
@@ -32,13 +36,16 @@ static const char help[] = USAGE
     "the working folder when they are there, else from its build or installation folder;\n"
     "OUTPUT is taken relative to the working folder. It needs a display (a hidden window is\n"
     "drawn into) and ffmpeg.\n"
-    "  --seconds S  length in seconds (default 580.5: the intro, the whole text, a tail)\n"
-    "  --fps F      frames per second, 1 to 1000 (default 60)\n"
-    "  --jobs N     parts of the piece drawn and encoded side by side, 1 to 256 (default: the\n"
-    "               number of processors)\n"
-    "  --float      a .wav of 32-bit float samples instead of 16-bit ones\n"
-    "  OUTPUT       .mp4 (H.264 + AAC), .webm (VP9 + Opus) or .wav (the sound alone, 44100 Hz\n"
-    "               stereo; no display needed)\n";
+    "  --greeting FILE  the text that falls instead of the built-in greeting: UTF-8 in the\n"
+    "                   letters and signs of code page 1252; - reads standard input\n"
+    "  --seconds S      length in seconds (default: the intro, one pass of the text and a\n"
+    "                   tail; 580.5 for the built-in greeting)\n"
+    "  --fps F          frames per second, 1 to 1000 (default 60)\n"
+    "  --jobs N         parts of the piece drawn and encoded side by side, 1 to 256\n"
+    "                   (default: the number of processors)\n"
+    "  --float          a .wav of 32-bit float samples instead of 16-bit ones\n"
+    "  OUTPUT           .mp4 (H.264 + AAC), .webm (VP9 + Opus) or .wav (the sound alone,\n"
+    "                   44100 Hz stereo; no display needed)\n";
 
 static int32_t readSeconds(const char *text) {
   char *end;
@@ -76,8 +83,9 @@ int processorCount() {
 }
 
 ExportRequest readCommandLine(int argc, char **argv) {
-  ExportRequest request{
-      defaultDurationMs, 60, Mp4, std::min(processorCount(), maxJobs), false, nullptr};
+  argc = takeGreetingOption(argc, argv, "ruvo-export");
+  ExportRequest request{introMs + greetingPassTicks() * 10 + tailMs, 60,    Mp4,
+                        std::min(processorCount(), maxJobs),         false, nullptr};
   for (int i = 1; i < argc; ++i) {
     const char *arg = argv[i];
     bool seconds = !strcmp(arg, "--seconds"), fps = !strcmp(arg, "--fps");
