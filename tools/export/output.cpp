@@ -1,6 +1,6 @@
 // output.cpp - failing cleanly, and the output file: written into an unnamed file (O_TMPFILE)
 // in the folder of the file it replaces and linked to its name once complete, so OUTPUT never
-// names a half-written file, and a export ended by anything, SIGKILL included, leaves nothing.
+// names a half-written file, and an export ended by anything, SIGKILL included, leaves nothing.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
