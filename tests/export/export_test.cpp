@@ -188,7 +188,7 @@ class Formats : public testing::TestWithParam<Format> {};
 TEST_P(Formats, CodecsAndTheSameFileWhateverTheJobs) {
   ASSERT_NE(startXServer(), "");
   const Format &format = GetParam();
-  std::string files[3];
+  std::string files[3], picture[3], sound[3];
   const char *jobs[3] = {"1", "3", "3"};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(testing::Message() << "take " << i << ", " << jobs[i] << " job(s)");
@@ -196,6 +196,9 @@ TEST_P(Formats, CodecsAndTheSameFileWhateverTheJobs) {
     Outcome run = runExport({"--seconds", "12", "--fps", "10", "--jobs", jobs[i], video});
     ASSERT_EQ(run.status, 0) << run.err;
     files[i] = readFile(video);
+    // The packets of each stream, to tell which one differs when the files do.
+    picture[i] = capture("ffmpeg -v error -i " + video + " -map 0:v -c copy -f framemd5 -");
+    sound[i] = capture("ffmpeg -v error -i " + video + " -map 0:a -c copy -f framemd5 -");
     if (i > 0) continue;
     std::vector<std::string> streams = probeStreams(video);
     ASSERT_EQ(streams.size(), 2u);
@@ -229,8 +232,12 @@ TEST_P(Formats, CodecsAndTheSameFileWhateverTheJobs) {
     EXPECT_GT(loudest, 0.05f) << "the hits after 10 s are missing";
   }
   EXPECT_GT(files[0].size(), 10000u);
-  EXPECT_TRUE(files[0] == files[1]) << "one job and three differ";
-  EXPECT_TRUE(files[1] == files[2]) << "two runs with the same arguments differ";
+  for (int i = 1; i < 3; ++i) {
+    SCOPED_TRACE(i == 1 ? "one job and three" : "two runs with the same arguments");
+    EXPECT_EQ(picture[0], picture[i]);
+    EXPECT_EQ(sound[0], sound[i]);
+    EXPECT_TRUE(files[0] == files[i]);
+  }
 }
 
 // A stand-in for ffmpeg in front of the real one ($REAL_FFMPEG): each stretch's encoder notes
