@@ -32,10 +32,11 @@ constexpr int64_t maxWavBytes = 0xffffffffLL - 64;
 
 static const char help[] = USAGE
     "\n"
-    "Renders the greeting, picture and sound, into a video file. It reads snd/ and img/ from\n"
-    "the working folder when they are there, else from its build or installation folder;\n"
-    "OUTPUT is taken relative to the working folder. It needs a display (a hidden window is\n"
-    "drawn into) and ffmpeg.\n"
+    "Renders the greeting, picture and sound, into a video file, or its sound alone into a\n"
+    "WAV file. It reads snd/ and img/ from the working folder when they are there, else\n"
+    "from its build or installation folder; OUTPUT is taken relative to the working folder.\n"
+    "A video needs a display (a hidden window is drawn into) and ffmpeg; a WAV file needs\n"
+    "neither.\n"
     "  --greeting FILE  the text that falls instead of the built-in greeting: UTF-8 in the\n"
     "                   letters and signs of code page 1252; - reads standard input\n"
     "  --seconds S      length in seconds (default: the intro, one pass of the text and a\n"
