@@ -27,12 +27,6 @@ class Program_ : public testing::Test {
   }
 };
 
-static bool allBlack(const std::vector<uint32_t> &pixels) {
-  for (uint32_t p : pixels)
-    if (p != 0) return false;
-  return !pixels.empty();
-}
-
 TEST_F(Program_, WindowedWithTitleBlackHoldAndEscapeRelease) {
   Window w = start({"window"});
   ASSERT_NE(w, 0u);

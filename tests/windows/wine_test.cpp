@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <vector>
 
 #include "app.h"
+#include "programrun.h"
 #include "runner.h"
 #include "xserver.h"
 
@@ -93,29 +93,6 @@ class Ruvo : public testing::Test {
   }
 };
 
-static bool allBlack(const std::vector<uint32_t> &pixels) {
-  for (uint32_t p : pixels)
-    if (p != 0) return false;
-  return !pixels.empty();
-}
-
-static size_t colourCount(const std::vector<uint32_t> &pixels) {
-  return std::set<uint32_t>(pixels.begin(), pixels.end()).size();
-}
-
-// RMS of each channel of interleaved float stereo at 44100 Hz over [from, to) seconds.
-static void levels(const std::vector<float> &s, double from, double to, double *l, double *r) {
-  size_t a = (size_t)(from * 44100), b = std::min((size_t)(to * 44100), s.size() / 2);
-  double sl = 0, sr = 0;
-  for (size_t i = a; i < b; ++i) {
-    sl += (double)s[2 * i] * s[2 * i];
-    sr += (double)s[2 * i + 1] * s[2 * i + 1];
-  }
-  size_t n = b > a ? b - a : 1;
-  *l = std::sqrt(sl / n);
-  *r = std::sqrt(sr / n);
-}
-
 // One run through the whole opening: the title and the black hold, the scene after the
 // intro, the sound, and Escape's release.
 TEST_F(Ruvo, TitleHoldSceneSoundAndEscape) {
@@ -157,10 +134,9 @@ TEST_F(Ruvo, TitleHoldSceneSoundAndEscape) {
   // The first letter falls 10 s after the hold and meets the upper ramp about 0.8 s later.
   EXPECT_GT(onset, 5 + 10.5) << "sound before the first contact";
   EXPECT_LT(onset, 5 + 10 + 3.0) << "no sound after the first contact";
-  double left, right;
-  levels(samples, onset, onset + 5, &left, &right);
-  EXPECT_GT(left, 1e-3);
-  EXPECT_GT(right, 1e-3);
+  Level after = levelBetween(samples, onset, onset + 5);
+  EXPECT_GT(after.left, 1e-3);
+  EXPECT_GT(after.right, 1e-3);
 }
 
 TEST_F(Ruvo, CloseRequestEndsWithStatusZero) {
