@@ -13,11 +13,11 @@ int main(int argc, char **argv) {
   (void)argv;
   connectWorldSound();
   setupRamps();
-#ifndef _WIN32
   // Only drivers that show a picture: without a display SDL would otherwise fall back to
-  // its offscreen driver and run unseen. SDL_VIDEODRIVER in the environment still wins.
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland,kmsdrm", SDL_HINT_DEFAULT);
-#endif
+  // its offscreen driver and run unseen. SDL skips the names it was built without, so the
+  // one list serves every system. SDL_VIDEODRIVER in the environment still wins.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland,kmsdrm,windows,emscripten",
+                          SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
     fprintf(stderr, "Video initialization failed: %s\n", SDL_GetError());
     SDL_Quit();
@@ -25,10 +25,7 @@ int main(int argc, char **argv) {
   }
   setupAudio();
   setupVideo(argc);
-  layerTex[0] = loadTexture("img/l0.png");
-  layerTex[1] = loadTexture("img/l1.png");
-  layerTex[2] = loadTexture("img/l2.png");
-  fontTex = loadTexture("img/fona.png");
+  loadFrameImages();
   SDL_SetWindowTitle(window, windowTitle);
   SDL_ShowCursor(SDL_DISABLE);
   for (int i = 0; i < 5; ++i) {

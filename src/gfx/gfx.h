@@ -16,6 +16,9 @@
 extern SDL_Window *window;
 extern int32_t windowWidth, windowHeight;
 void setupVideo(int argCount);
+// The framebuffer every GL window of the program asks SDL for, before it is created: 8 bits
+// of red, green and blue, a 16-bit depth buffer, double-buffered.
+void requestFramebuffer();
 // The letterboxed viewport of a width x height drawable, the 960 x 540 projection (y down)
 // and an identity model-view as the current matrix.
 void setupView(int32_t width, int32_t height);
@@ -45,8 +48,11 @@ extern int32_t textureCount;
 uint32_t loadTexture(const char *fileName);
 void uploadTexture(const char *fileName, int clamp);
 
+// The images drawFrame draws: "img/l0.png" to "img/l2.png" into layerTex and the glyph
+// atlas "img/fona.png" into fontTex, through loadTexture in that order.
 extern uint32_t layerTex[3];
 extern uint32_t fontTex;
+void loadFrameImages();
 
 // Drawing primitives (colours are ARGB words).
 void drawCircle(float cx, float cy, float rx, float ry, uint32_t colour);
