@@ -27,4 +27,3 @@ void resolveEntryPoints() {
   glLibrary = nullptr;
   if (!ok) exitGlUnavailable();
 }
-
