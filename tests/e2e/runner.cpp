@@ -121,13 +121,18 @@ static bool windowPid(Display *d, Window w, pid_t *pid) {
   return ok;
 }
 
+// A window listed by XQueryTree may be gone by the time it is asked about (Wine makes and
+// drops helper windows while it starts): such a request fails, and is ignored.
+static int ignoreXError(Display *, XErrorEvent *) { return 0; }
+
 Window findWindow(Display *d, pid_t pid, double seconds) {
   double end = now() + seconds;
-  while (now() < end) {
+  Window found = 0;
+  XErrorHandler previous = XSetErrorHandler(ignoreXError);
+  while (!found && now() < end) {
     Window root, parent, *children = nullptr;
     unsigned count = 0;
     if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-      Window found = 0;
       for (unsigned i = 0; i < count && !found; ++i) {
         pid_t owner;
         XWindowAttributes a;
@@ -136,11 +141,12 @@ Window findWindow(Display *d, pid_t pid, double seconds) {
           found = children[i];
       }
       if (children) XFree(children);
-      if (found) return found;
     }
-    sleepSeconds(0.05);
+    if (!found) sleepSeconds(0.05);
   }
-  return 0;
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  return found;
 }
 
 std::string titleOf(Display *d, Window w) {
