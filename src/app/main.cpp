@@ -10,7 +10,7 @@
 #include "sim.h"
 
 int main(int argc, char **argv) {
-  (void)argv;
+  argc = readOptions(argc, argv);
   connectWorldSound();
   setupRamps();
   // Only drivers that show a picture: without a display SDL would otherwise fall back to
