@@ -19,6 +19,22 @@ extern int32_t elapsedMs;
 void pumpEvents();
 void runFrame();
 
+// A stop signal or the window's destruction ends the process as a close request does.
+void endIfAsked();
+// Holds the black screen for `ms`, or until a close request or either of those comes.
+void holdBlackScreen(uint32_t ms);
+
+// Platform edges, each in a sibling file per system:
+//   watchStopSignals()    from now on the system's stop signals (SIGINT, SIGTERM, SIGHUP) only
+//                         ask the program to stop (signals_posix.cpp, signals_win32.cpp)
+//   stopRequested()       whether one has come
+//   chooseVideoDrivers()  the video drivers SDL may try (display_posix.cpp, display_sdl.cpp)
+//   videoInitFailure()    why SDL's video did not start, in words
+void watchStopSignals();
+bool stopRequested();
+void chooseVideoDrivers();
+const char *videoInitFailure();
+
 struct FramePlan {
   int32_t ticks;      // stepWorld calls to make (0 to 100)
   bool draw;          // a picture is drawn and presented (exactly when ticks > 0)

@@ -10,21 +10,25 @@
 #include "sim.h"
 
 int main(int argc, char **argv) {
+  watchStopSignals();
+  watchDisplayErrors();
   argc = readOptions(argc, argv);
   connectWorldSound();
   setupRamps();
   // Only drivers that show a picture: without a display SDL would otherwise fall back to
-  // its offscreen driver and run unseen. SDL skips the names it was built without, so the
-  // one list serves every system. SDL_VIDEODRIVER in the environment still wins.
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland,kmsdrm,windows,emscripten",
-                          SDL_HINT_DEFAULT);
+  // its offscreen driver and run unseen.
+  chooseVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
-    fprintf(stderr, "Video initialization failed: %s\n", SDL_GetError());
+    fprintf(stderr, "Video initialization failed: %s\n", videoInitFailure());
     SDL_Quit();
     exit(0);
   }
+  endIfAsked();
   setupAudio();
+  endIfAsked();
   setupVideo(argc);
+  endIfAsked();
+  betweenUploadSteps = endIfAsked;
   loadFrameImages();
   SDL_SetWindowTitle(window, windowTitle);
   SDL_ShowCursor(SDL_DISABLE);
@@ -34,7 +38,7 @@ int main(int argc, char **argv) {
     SDL_Delay(1);
     SDL_GL_SwapWindow(window);
   }
-  SDL_Delay(5000);
+  holdBlackScreen(5000);
   startTicks = SDL_GetTicks();
   for (;;) {
     pumpEvents();

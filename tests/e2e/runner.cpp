@@ -104,7 +104,15 @@ std::string readFile(const std::string &path) {
   return s.str();
 }
 
-Display *openDisplay() { return XOpenDisplay(nullptr); }
+// The program makes and destroys windows of its own while it starts (SDL's GL probe), so a
+// window listed a moment ago may be gone by the time it is asked about: such an error only
+// makes that request fail, instead of ending the test through Xlib's default handler.
+static int ignoreXError(Display *, XErrorEvent *) { return 0; }
+
+Display *openDisplay() {
+  XSetErrorHandler(ignoreXError);
+  return XOpenDisplay(nullptr);
+}
 
 static bool windowPid(Display *d, Window w, pid_t *pid) {
   Atom prop = XInternAtom(d, "_NET_WM_PID", True);
@@ -121,18 +129,13 @@ static bool windowPid(Display *d, Window w, pid_t *pid) {
   return ok;
 }
 
-// A window listed by XQueryTree may be gone by the time it is asked about (Wine makes and
-// drops helper windows while it starts): such a request fails, and is ignored.
-static int ignoreXError(Display *, XErrorEvent *) { return 0; }
-
 Window findWindow(Display *d, pid_t pid, double seconds) {
   double end = now() + seconds;
-  Window found = 0;
-  XErrorHandler previous = XSetErrorHandler(ignoreXError);
-  while (!found && now() < end) {
+  while (now() < end) {
     Window root, parent, *children = nullptr;
     unsigned count = 0;
     if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+      Window found = 0;
       for (unsigned i = 0; i < count && !found; ++i) {
         pid_t owner;
         XWindowAttributes a;
@@ -141,12 +144,11 @@ Window findWindow(Display *d, pid_t pid, double seconds) {
           found = children[i];
       }
       if (children) XFree(children);
+      if (found) return found;
     }
-    if (!found) sleepSeconds(0.05);
+    sleepSeconds(0.05);
   }
-  XSync(d, False);
-  XSetErrorHandler(previous);
-  return found;
+  return 0;
 }
 
 std::string titleOf(Display *d, Window w) {
