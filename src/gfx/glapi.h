@@ -51,5 +51,9 @@ bool resolveGl(GlLookup lookup);
 void resolveGlOrExit(GlLookup lookup);
 [[noreturn]] void exitGlUnavailable();
 
+// Fills the table for the current context from the system's GL library, or ends the process
+// as resolveGlOrExit does: glresolve.cpp through SDL, glresolve_win.cpp from opengl32.dll.
+void resolveEntryPoints();
+
 // True when a GL_VERSION string starts with "major.minor".
 bool readsAsGlVersion(const char *version);

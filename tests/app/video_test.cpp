@@ -1,7 +1,6 @@
 // The letterboxed viewport, the window mode chosen by the argument count, and GL resolution.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -79,22 +78,34 @@ TEST(GlResolve, FailsWithoutEntryPointsOrVersionAndLeavesTableAlone) {
   EXPECT_EQ(gl.begin, nullptr);
 }
 
-// The program's own failure path: the message on standard output and status -1 (255).
-TEST(GlResolveDeathTest, ResolverThatFindsNothingEndsTheProcess) {
-  char path[] = "/tmp/ruvo-stdout-XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  EXPECT_EXIT(
-      {
-        if (!freopen(path, "w", stdout)) abort();
-        resolveGlOrExit(findNothing);
-      },
-      testing::ExitedWithCode(255), "");
-  FILE *f = fopen(path, "r");
-  char text[64] = {0};
-  size_t n = fread(text, 1, sizeof text - 1, f);
-  fclose(f);
-  unlink(path);
-  EXPECT_EQ(std::string(text, n), "Something went wrong!\n");
+// The program's own failure path, for a lookup that finds nothing and for one whose version
+// string does not read: the message on standard output and status -1, which POSIX reports
+// as 255 and Windows as -1.
+static bool exitedWithMinusOne(int status) {
+  return testing::ExitedWithCode(255)(status) || testing::ExitedWithCode(-1)(status);
+}
+
+TEST(GlResolveDeathTest, FailedResolutionEndsTheProcess) {
+  const struct {
+    GlLookup lookup;
+    const char *path;  // in the test's own working folder
+  } cases[] = {{findNothing, "nothing-stdout.txt"}, {findAllButVersion, "noversion-stdout.txt"}};
+  // On Windows each death test replays the test in a new process up to its statement, so
+  // the outputs are read only once every case has run.
+  for (auto [lookup, path] : cases)
+    EXPECT_EXIT(
+        {
+          if (!freopen(path, "w", stdout)) abort();
+          resolveGlOrExit(lookup);
+        },
+        exitedWithMinusOne, "");
+  for (auto [lookup, path] : cases) {
+    FILE *f = fopen(path, "r");
+    ASSERT_NE(f, nullptr) << path;
+    char text[64] = {0};
+    size_t n = fread(text, 1, sizeof text - 1, f);
+    fclose(f);
+    remove(path);
+    EXPECT_EQ(std::string(text, n), "Something went wrong!\n") << path;
+  }
 }

@@ -43,11 +43,6 @@ class Program_ : public testing::Test {
   }
 };
 
-static bool allBlack(const std::vector<uint32_t> &pixels) {
-  for (uint32_t p : pixels)
-    if (p != 0) return false;
-  return !pixels.empty();
-}
 static bool drawn(const std::vector<uint32_t> &pixels) {
   return !pixels.empty() && !allBlack(pixels);
 }

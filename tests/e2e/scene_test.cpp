@@ -112,21 +112,6 @@ TEST(Scene, WithoutAnyAudioDeviceItRunsAndDrawsSilently) {
   expectScene(pixels);
 }
 
-struct Level {
-  double left, right;
-};
-// RMS of each channel of interleaved float stereo over [from, to) seconds.
-static Level levelBetween(const std::vector<float> &s, double from, double to) {
-  size_t a = (size_t)(from * 44100), b = std::min((size_t)(to * 44100), s.size() / 2);
-  double l = 0, r = 0;
-  for (size_t i = a; i < b; ++i) {
-    l += (double)s[2 * i] * s[2 * i];
-    r += (double)s[2 * i + 1] * s[2 * i + 1];
-  }
-  size_t n = b > a ? b - a : 1;
-  return {std::sqrt(l / n), std::sqrt(r / n)};
-}
-
 static bool sounded;
 static void heardPlay(int32_t, int32_t, float, float) { sounded = true; }
 static void heardPlayClocked(double, int32_t, int32_t, float, float) { sounded = true; }

@@ -12,6 +12,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -245,4 +247,21 @@ int bluePixelsOverUpperRamp(const std::vector<uint32_t> &pixels) {
       blue += b > 150 && b > r + 60 && b > g + 20;
     }
   return blue;
+}
+
+bool allBlack(const std::vector<uint32_t> &pixels) {
+  for (uint32_t p : pixels)
+    if (p != 0) return false;
+  return !pixels.empty();
+}
+
+Level levelBetween(const std::vector<float> &s, double from, double to) {
+  size_t a = (size_t)(from * 44100), b = std::min((size_t)(to * 44100), s.size() / 2);
+  double l = 0, r = 0;
+  for (size_t i = a; i < b; ++i) {
+    l += (double)s[2 * i] * s[2 * i];
+    r += (double)s[2 * i + 1] * s[2 * i + 1];
+  }
+  size_t n = b > a ? b - a : 1;
+  return {std::sqrt(l / n), std::sqrt(r / n)};
 }

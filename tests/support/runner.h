@@ -43,6 +43,8 @@ void requestClose(Display *d, Window w);
 
 // Pixels of the window as 0xRRGGBB, row-major; empty when they cannot be read.
 std::vector<uint32_t> grabWindow(Display *d, Window w, int *width, int *height);
+// True for a picture that is there and black all over: the start-up hold.
+bool allBlack(const std::vector<uint32_t> &pixels);
 // Writes 0xRRGGBB pixels as an opaque PNG (creating its folder), for looking at afterwards.
 void savePng(const std::string &path, const std::vector<uint32_t> &pixels, int width, int height);
 // Strongly blue pixels of a 960 x 540 picture over the upper ramp, where the first letter
@@ -53,3 +55,9 @@ void sleepSeconds(double s);
 double now();
 // Checks `condition` every 20 ms until it holds or `seconds` have passed; whether it held.
 bool waitUntil(double seconds, const std::function<bool()> &condition);
+
+// RMS of each channel of interleaved float stereo at 44100 Hz over [from, to) seconds.
+struct Level {
+  double left, right;
+};
+Level levelBetween(const std::vector<float> &s, double from, double to);

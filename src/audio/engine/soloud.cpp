@@ -3,6 +3,9 @@
 
 #include "reverb.h"
 
+// M_PI is POSIX, not C++: the same double, spelled out.
+static const double pi = 3.14159265358979323846;
+
 // Every engine that exists, so that a sample going away can stop its voices wherever they
 // play. Constant-initialised, so usable by static objects in any order.
 static std::mutex registryLock;
@@ -77,7 +80,7 @@ void Soloud::startVoice(Wav &sound, float volume, float pan, unsigned delay) {
   }
   if (pan < -1) pan = -1;
   if (pan > 1) pan = 1;
-  double angle = (pan + 1.0) * M_PI / 4;
+  double angle = (pan + 1.0) * pi / 4;
   chosen->sound = &sound;
   chosen->data[0] = sound.channelData(0);
   chosen->data[1] = sound.channelData(1);

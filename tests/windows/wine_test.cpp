@@ -1,0 +1,178 @@
+// The Windows build under Wine on a private X server: the world's trace against the native
+// one, and the unpacked zip's ruvo.exe as a user meets it. ctest passes the Windows build
+// folder (RUVO_WINDOWS_DIR), which holds the Wine prefix and the unpacked zip.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app.h"
+#include "programrun.h"
+#include "runner.h"
+#include "xserver.h"
+
+static const std::string buildDir = RUVO_BUILD_DIR;
+
+static std::string fromEnv(const char *name) {
+  const char *v = getenv(name);
+  return v ? v : "";
+}
+
+static const std::string windowsDir = fromEnv("RUVO_WINDOWS_DIR");
+
+static int shell(const std::string &command) { return system(command.c_str()); }
+
+// Wine's own processes of the prefix end with each case.
+static void endWine() {
+  Program p =
+      launchPath("/usr/bin/wineserver", "/", {"-k"}, {"WINEPREFIX=" + windowsDir + "/wineprefix"});
+  waitExit(p, 20);
+}
+
+static Program wine(const std::string &cwd, const std::vector<std::string> &args,
+                    const std::vector<std::string> &env = {}) {
+  std::vector<std::string> all = {"WINEPREFIX=" + windowsDir + "/wineprefix", "WINEDEBUG=-all",
+                                  "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d"};
+  all.insert(all.end(), env.begin(), env.end());
+  return launchPath("/usr/bin/wine", cwd, args, all);
+}
+
+TEST(Trace, ReadsByteForByteAsTheNativeTrace) {
+  ASSERT_NE(windowsDir, "");
+  Program native = launchPath(buildDir + "/ruvo-trace", buildDir, {"120000"});
+  ASSERT_EQ(waitExit(native, 60), 0);
+  Program cross = wine(windowsDir, {"ruvo-trace.exe", "120000"});
+  EXPECT_EQ(waitExit(cross, 120), 0) << readFile(cross.err);
+  endWine();
+  std::string expected = readFile(native.out), got = readFile(cross.out);
+  ASSERT_GT(expected.size(), 100000u);
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected) << "the Windows trace differs from the native one";
+}
+
+// Wine names an X window, and leaves its frame to the window manager, only when its X11
+// driver is Managed. The prefix is not (without a window manager each exit would stall two
+// seconds), so this run, which reads the title from the X server, turns it on for itself.
+static void setManaged(bool managed) {
+  Program p = wine("/", {"reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/d",
+                         managed ? "Y" : "N", "/f"});
+  EXPECT_EQ(waitExit(p, 30), 0);
+}
+
+class Ruvo : public testing::Test {
+ protected:
+  std::string app = windowsDir + "/unpacked/ruvo-" RUVO_VERSION "-windows-x86_64";
+  Display *display = nullptr;
+  Program program;
+  bool managed = false;
+  void SetUp() override {
+    ASSERT_NE(windowsDir, "");
+    ASSERT_NE(startXServer(1280, 720), "");
+    display = openDisplay();
+    ASSERT_NE(display, nullptr);
+  }
+  void TearDown() override {
+    if (program.pid > 0) waitExit(program, 0);
+    if (managed) setManaged(false);
+    endWine();
+    if (display) XCloseDisplay(display);
+  }
+  Window start(const std::string &cwd, const std::vector<std::string> &env) {
+    program = wine(cwd, {"ruvo.exe", "window"}, env);
+    return findWindow(display, program.pid, 30);
+  }
+  void pressEscape(Window w) {
+    sendKey(display, w, XK_Escape, true);
+    sendKey(display, w, XK_Escape, false);
+  }
+};
+
+// One run through the whole opening: the title and the black hold, the scene after the
+// intro, the sound, and Escape's release.
+TEST_F(Ruvo, TitleHoldSceneSoundAndEscape) {
+  managed = true;
+  setManaged(true);
+  std::string raw = "/tmp/ruvo-wine-audio-" + std::to_string(getpid()) + ".raw";
+  Window w = start(app, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=Z:" + raw});
+  ASSERT_NE(w, 0u);
+  int width, height;
+  windowSize(display, w, &width, &height);
+  EXPECT_EQ(width, 960);
+  EXPECT_EQ(height, 540);
+
+  sleepSeconds(2.0);  // inside the five-second hold
+  std::vector<uint32_t> pixels = grabWindow(display, w, &width, &height);
+  EXPECT_TRUE(allBlack(pixels)) << "something was drawn during the hold";
+
+  sleepSeconds(3 + 10 + 6);  // the rest of the hold, the intro, a few letters on their way
+  // Wine hands the title to the X server with the first events read, after the hold.
+  EXPECT_EQ(titleOf(display, w), windowTitle);
+  pixels = grabWindow(display, w, &width, &height);
+  savePng(buildDir + "/e2e-shots/wine-after-intro.png", pixels, width, height);
+  ASSERT_EQ(pixels.size(), 960u * 540u);
+  EXPECT_GT(colourCount(pixels), 500u) << "the layers are missing";
+  EXPECT_GT(bluePixelsOverUpperRamp(pixels), 200) << "no letter disc on the upper ramp";
+
+  sleepSeconds(2.0);
+  pressEscape(w);
+  EXPECT_EQ(waitExit(program, 10), 0);
+
+  std::string bytes = readFile(raw);
+  remove(raw.c_str());
+  std::vector<float> samples(bytes.size() / 4);
+  memcpy(samples.data(), bytes.data(), samples.size() * 4);
+  ASSERT_GT(samples.size() / 2, (size_t)(22 * 44100)) << "too little audio written";
+  size_t first = 0;
+  while (first < samples.size() && std::fabs(samples[first]) < 1e-4f) ++first;
+  double onset = (double)(first / 2) / 44100;
+  // The first letter falls 10 s after the hold and meets the upper ramp about 0.8 s later.
+  EXPECT_GT(onset, 5 + 10.5) << "sound before the first contact";
+  EXPECT_LT(onset, 5 + 10 + 3.0) << "no sound after the first contact";
+  Level after = levelBetween(samples, onset, onset + 5);
+  EXPECT_GT(after.left, 1e-3);
+  EXPECT_GT(after.right, 1e-3);
+}
+
+TEST_F(Ruvo, CloseRequestEndsWithStatusZero) {
+  Window w = start(app, {"SDL_AUDIODRIVER=dummy"});
+  ASSERT_NE(w, 0u);
+  requestClose(display, w);  // read by the first loop pass, after the hold
+  EXPECT_EQ(waitExit(program, 15), 0);
+}
+
+// ruvo.exe alone in a folder: no samples, no images, still a window and a clean end.
+TEST_F(Ruvo, RunsFromAFolderWithoutAssets) {
+  std::string bare = windowsDir + "/bare";
+  ASSERT_EQ(shell("rm -rf '" + bare + "' && mkdir '" + bare + "' && cp '" + app + "/ruvo.exe' '" +
+                  bare + "/'"),
+            0);
+  Window w = start(bare, {"SDL_AUDIODRIVER=dummy"});
+  ASSERT_NE(w, 0u);
+  sleepSeconds(6.0);
+  EXPECT_TRUE(stillRunning(program));
+  pressEscape(w);
+  EXPECT_EQ(waitExit(program, 10), 0);
+  EXPECT_EQ(shell("rm -rf '" + bare + "'"), 0);
+}
+
+// SDL's window creation loads the GL library itself: without one, that is the step that fails.
+TEST_F(Ruvo, WithoutTheGlLibraryVideoModeSetFails) {
+  program = wine(app, {"ruvo.exe", "window"},
+                 {"SDL_AUDIODRIVER=dummy",
+                  "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe,"
+                  "opengl32=d"});
+  EXPECT_EQ(waitExit(program, 30), 0);
+  std::string err = readFile(program.err);
+  const std::string prefix = "Video mode set failed: ";
+  size_t at = err.rfind(prefix);
+  ASSERT_NE(at, std::string::npos) << err;
+  EXPECT_GT(err.size(), at + prefix.size() + 1) << "SDL's reason is missing";
+  EXPECT_EQ(err.back(), '\n');
+  EXPECT_EQ(readFile(program.out), "");
+}
