@@ -3,6 +3,8 @@
 //   pumpEvents()   drains the event queue; Escape released or a close request ends the process
 //   runFrame()     one frame pass: the ticks that are due, then a picture if any tick ran
 //   planFrame()    the pure decision behind runFrame, for a given elapsed and simulation time
+//   startUp(argc)  the start-up before the black frames: SDL, sound, window, images, title
+//   presentBlankFrame()  one of the black frames that follow it
 #pragma once
 #include <cstdint>
 
@@ -10,6 +12,13 @@ extern const char windowTitle[];
 
 extern uint32_t startTicks;
 extern int32_t elapsedMs;
+
+void startUp(int argc);
+void presentBlankFrame();
+
+// Ends the process with its static objects' destructors (which stop the sound); one file per
+// platform (ending*.cpp).
+[[noreturn]] void endProgram(int status);
 
 void pumpEvents();
 void runFrame();

@@ -16,6 +16,9 @@
 extern SDL_Window *window;
 extern int32_t windowWidth, windowHeight;
 void setupVideo(int argCount);
+// Makes the GL entry-point table callable for the current context, or ends the process with
+// "Something went wrong!" and status -1; one file per platform (glload_*.cpp).
+void resolveEntryPoints();
 // The letterboxed viewport of a width x height drawable, the 960 x 540 projection (y down)
 // and an identity model-view as the current matrix.
 void setupView(int32_t width, int32_t height);

@@ -6,34 +6,8 @@
 
 #include "gfx.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 SDL_Window *window;
 int32_t windowWidth, windowHeight;
-
-#ifdef _WIN32
-// Windows: ask wglGetProcAddress first, then the system GL library itself.
-static HMODULE glLibrary;
-static PROC(WINAPI *wglLookup)(LPCSTR);
-static void *lookupWin32(const char *name) {
-  void *p = (void *)wglLookup(name);
-  if (!p) p = (void *)GetProcAddress(glLibrary, name);
-  return p;
-}
-static void resolveEntryPoints() {
-  glLibrary = LoadLibraryA("opengl32.dll");
-  if (!glLibrary) exitGlUnavailable();
-  wglLookup = (PROC(WINAPI *)(LPCSTR))GetProcAddress(glLibrary, "wglGetProcAddress");
-  bool ok = wglLookup && resolveGl(lookupWin32);
-  FreeLibrary(glLibrary);
-  glLibrary = nullptr;
-  if (!ok) exitGlUnavailable();
-}
-#else
-static void resolveEntryPoints() { resolveGlOrExit(SDL_GL_GetProcAddress); }
-#endif
 
 void setupView(int32_t width, int32_t height) {
   ViewportRect view = letterbox(width, height);

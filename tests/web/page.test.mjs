@@ -1,0 +1,160 @@
+// page.test.mjs - the browser build (build-web/) against the native one (build/), in node and in
+// a real headless Chromium driven by puppeteer-core. Run by scripts/web-test after both builds.
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import test from 'node:test';
+import { PNG } from 'pngjs';
+import puppeteer from 'puppeteer-core';
+
+const root = path.resolve(import.meta.dirname, '../..');
+const webDir = path.join(root, 'build-web');
+const buildDir = path.join(root, 'build');
+const chromium = process.env.CHROMIUM || '/usr/lib/chromium/chromium';
+const title = fs.readFileSync(path.join(root, 'src/app/title.cpp'), 'utf8').match(/windowTitle\[\] = "(.*)"/)[1];
+
+test('ruvo-trace.js prints exactly what the native ruvo-trace prints', () => {
+  const options = { maxBuffer: 256 << 20 };
+  const web = execFileSync('node', [path.join(webDir, 'ruvo-trace.js'), '120000'], options);
+  const native = execFileSync(path.join(buildDir, 'ruvo-trace'), ['120000'], options);
+  assert.ok(web.length > 0 && web.equals(native), 'the traces differ');
+});
+
+// The first tick that plays a hit, from the native trace.
+function firstHitTick() {
+  const trace = execFileSync(path.join(buildDir, 'ruvo-trace'), ['2000'], { encoding: 'utf8' });
+  return Number(trace.match(/^(\d+) hit /m)[1]);
+}
+
+// Serves a folder in which the build sits two levels down, as a site might publish it.
+async function startServer(scratch) {
+  const site = path.join(scratch, 'site');
+  fs.mkdirSync(path.join(site, 'greetings'), { recursive: true });
+  fs.symlinkSync(webDir, path.join(site, 'greetings', 'new-year'));
+  const server = spawn(path.join(root, 'web/serve.py'), [site], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const address = await new Promise((resolve, reject) => {
+    server.stdout.once('data', (line) => resolve(line.toString().trim()));
+    server.once('exit', () => reject(new Error('the server did not start')));
+  });
+  return { server, url: address + 'greetings/new-year/' };
+}
+
+function endProcess(child) {
+  if (child && child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+}
+
+function decodePng(bytes) {
+  return PNG.sync.read(Buffer.from(bytes));
+}
+
+// Pixels whose brightest channel differs by more than `step`, and the mean difference.
+function comparePictures(a, b) {
+  let far = 0, sum = 0;
+  for (let i = 0; i < a.data.length; i += 4) {
+    let worst = 0;
+    for (let c = 0; c < 3; ++c) {
+      const d = Math.abs(a.data[i + c] - b.data[i + c]);
+      sum += d;
+      worst = Math.max(worst, d);
+    }
+    if (worst > 48) ++far;
+  }
+  const pixels = a.data.length / 4;
+  return { farShare: far / pixels, meanDifference: sum / (pixels * 3) };
+}
+
+// The discs' blue, strong against the pale layers.
+function discPixels(picture) {
+  let n = 0;
+  for (let i = 0; i < picture.data.length; i += 4) {
+    const [r, g, b] = picture.data.subarray(i, i + 3);
+    if (b > 160 && b > r + 80 && b > g + 30) ++n;
+  }
+  return n;
+}
+
+test('the page plays the piece in headless Chromium as the desktop does', async (t) => {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ruvo-web-'));
+  const { server, url } = await startServer(scratch);
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--autoplay-policy=no-user-gesture-required', '--disable-background-networking',
+    '--no-first-run', '--no-default-browser-check', '--disable-extensions'];
+  if (process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: chromium, headless: true, userDataDir: path.join(scratch, 'profile'), args,
+  });
+  t.after(async () => {
+    const child = browser.process();
+    await browser.close().catch(() => {});
+    endProcess(child);
+    endProcess(server);
+    fs.rmSync(scratch, { recursive: true, force: true });
+  });
+
+  const page = await browser.newPage();
+  await page.setViewport({ width: 960, height: 540 });
+  const problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push('console: ' + message.text());
+  });
+  page.on('pageerror', (error) => problems.push('page error: ' + error.message));
+  page.on('requestfailed', (request) => problems.push('request failed: ' + request.url()));
+  await page.evaluateOnNewDocument(fs.readFileSync(path.join(import.meta.dirname, 'instrument.js'), 'utf8'));
+  await page.goto(url);
+  // The browser lets sound play without a gesture, so the piece starts at once.
+  await page.waitForFunction(() => window.__pending() > 0, { timeout: 20000, polling: 50 });
+  assert.equal(await page.title(), title);
+  assert.equal(await page.$eval('#prompt', (p) => p.hidden), true);
+
+  // The page's clock is the test's: frame k runs at 20 k ms (+0.5, so that the program's whole
+  // milliseconds never sit on an edge). The five black frames end with a 1 ms wait, so the
+  // hold starts at 101 ms and ends with the frame at 5101 ms, which takes the start time.
+  const frame = (ms) => page.evaluate((v) => window.__frame(v), ms + 0.5);
+  for (let k = 1; k <= 5; ++k) await frame(20 * k);
+  const holdStart = 101, start = holdStart + 5000;
+  const buffersNow = () => page.evaluate(() => window.__audio.buffers.length);
+  const buffersAtHold = await buffersNow();
+  for (let ms = 200; ms < start; ms += 500) await frame(ms);
+  await page.waitForFunction((n) => window.__audio.buffers.length >= n + 3, { polling: 50 }, buffersAtHold);
+  const hold = decodePng(await page.screenshot());
+  assert.ok(hold.data.every((v, i) => i % 4 === 3 || v === 0), 'the canvas is not black in the hold');
+
+  await frame(start);
+  const hitMs = firstHitTick() * 10;
+  let firstHitFrame = 0;
+  const shown = 12005;
+  for (let e = 250; e <= shown; e = e === 12000 ? shown : e + 250) {
+    if (!firstHitFrame && e >= hitMs) firstHitFrame = start + e + 0.5;
+    await frame(start + e);
+  }
+  await page.waitForFunction((from) => window.__audio.buffers.some((b) => b.t >= from &&
+    b.peaks.length === 2 && b.peaks.every((p) => p > 1e-3)), { timeout: 20000, polling: 50 }, firstHitFrame);
+  const buffers = await page.evaluate(() => window.__audio.buffers);
+  const before = buffers.filter((b) => b.t < firstHitFrame);
+  assert.ok(before.length >= 3, 'no sound buffers before the first hit');
+  assert.ok(before.every((b) => b.peaks.every((p) => p === 0)), 'sound before the first hit');
+
+  const picture = decodePng(await page.screenshot());
+  const referenceFile = path.join(scratch, 'reference.png');
+  execFileSync(path.join(buildDir, 'web-reference'), [String(shown), referenceFile],
+    { cwd: buildDir, stdio: 'ignore' });
+  const reference = decodePng(fs.readFileSync(referenceFile));
+  const { farShare, meanDifference } = comparePictures(picture, reference);
+  t.diagnostic(`pixels far from the desktop's: ${(farShare * 100).toFixed(3)} %, mean difference ${meanDifference.toFixed(2)}`);
+  const discs = discPixels(picture), referenceDiscs = discPixels(reference);
+  t.diagnostic(`disc pixels: ${discs} in the page, ${referenceDiscs} on the desktop`);
+  assert.ok(referenceDiscs > 1000 && Math.abs(discs - referenceDiscs) < referenceDiscs * 0.1);
+  assert.ok(farShare < 0.01 && meanDifference < 3, 'the picture differs from the desktop\'s');
+
+  // Escape's release ends the piece at the next pass: the loop and the sound stop.
+  await page.keyboard.press('Escape');
+  await frame(start + shown + 20);
+  await page.waitForSelector('#ended:not([hidden])', { timeout: 5000, polling: 50 });
+  assert.equal(await page.$eval('#message', (m) => m.hidden), true);
+  await frame(start + shown + 40);
+  assert.equal(await page.evaluate(() => window.__pending()), 0, 'the loop goes on');
+  await page.waitForFunction(() => window.__audio.contexts.every((c) => c.state === 'closed'), { timeout: 5000, polling: 50 });
+  assert.deepEqual(problems, []);
+});
