@@ -75,12 +75,16 @@ function discPixels(picture) {
   return n;
 }
 
-test('the page plays the piece in headless Chromium as the desktop does', async (t) => {
+// A local server and a headless Chromium with a new empty profile, both ended (by their
+// process) when the test ends, and a 960 x 540 page of the build, instrumented before its
+// scripts run; `problems` collects every page error, console error and failed request.
+async function openPage(t, { soundWithoutGesture }) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ruvo-web-'));
   const { server, url } = await startServer(scratch);
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    '--autoplay-policy=no-user-gesture-required', '--disable-background-networking',
-    '--no-first-run', '--no-default-browser-check', '--disable-extensions'];
+    '--disable-background-networking', '--no-first-run', '--no-default-browser-check',
+    '--disable-extensions'];
+  if (soundWithoutGesture) args.push('--autoplay-policy=no-user-gesture-required');
   if (process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: chromium, headless: true, userDataDir: path.join(scratch, 'profile'), args,
@@ -92,7 +96,6 @@ test('the page plays the piece in headless Chromium as the desktop does', async 
     endProcess(server);
     fs.rmSync(scratch, { recursive: true, force: true });
   });
-
   const page = await browser.newPage();
   await page.setViewport({ width: 960, height: 540 });
   const problems = [];
@@ -103,6 +106,22 @@ test('the page plays the piece in headless Chromium as the desktop does', async 
   page.on('requestfailed', (request) => problems.push('request failed: ' + request.url()));
   await page.evaluateOnNewDocument(fs.readFileSync(path.join(import.meta.dirname, 'instrument.js'), 'utf8'));
   await page.goto(url);
+  return { page, problems, scratch };
+}
+
+test('without leave to play sound, the page waits for a click', async (t) => {
+  const { page, problems } = await openPage(t, { soundWithoutGesture: false });
+  await page.waitForFunction(() => window.Module && window.Module.calledRun, { timeout: 20000, polling: 50 });
+  assert.equal(await page.$eval('#prompt', (p) => p.hidden ? '' : p.textContent), 'click or press a key to start');
+  assert.equal(await page.evaluate(() => window.__pending()), 0, 'the program started unasked');
+  await page.mouse.click(480, 270);
+  await page.waitForFunction(() => window.__pending() > 0, { timeout: 20000, polling: 50 });
+  assert.equal(await page.$eval('#prompt', (p) => p.hidden), true);
+  assert.deepEqual(problems, []);
+});
+
+test('the page plays the piece in headless Chromium as the desktop does', async (t) => {
+  const { page, problems, scratch } = await openPage(t, { soundWithoutGesture: true });
   // The browser lets sound play without a gesture, so the piece starts at once.
   await page.waitForFunction(() => window.__pending() > 0, { timeout: 20000, polling: 50 });
   assert.equal(await page.title(), title);
