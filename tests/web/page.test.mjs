@@ -133,12 +133,13 @@ test('the page plays the piece in headless Chromium as the desktop does', async 
   const frame = (ms) => page.evaluate((v) => window.__frame(v), ms + 0.5);
   for (let k = 1; k <= 5; ++k) await frame(20 * k);
   const holdStart = 101, start = holdStart + 5000;
-  const buffersNow = () => page.evaluate(() => window.__audio.buffers.length);
-  const buffersAtHold = await buffersNow();
+  const black = async () => decodePng(await page.screenshot()).data.every((v, i) => i % 4 === 3 || v === 0);
+  assert.ok(await black(), 'the canvas is not black as the hold begins');
+  const buffersAtHold = await page.evaluate(() => window.__audio.buffers.length);
   for (let ms = 200; ms < start; ms += 500) await frame(ms);
+  await frame(start - 1);
   await page.waitForFunction((n) => window.__audio.buffers.length >= n + 3, { polling: 50 }, buffersAtHold);
-  const hold = decodePng(await page.screenshot());
-  assert.ok(hold.data.every((v, i) => i % 4 === 3 || v === 0), 'the canvas is not black in the hold');
+  assert.ok(await black(), 'the canvas is not black as the hold ends');
 
   await frame(start);
   const hitMs = firstHitTick() * 10;
@@ -165,7 +166,8 @@ test('the page plays the piece in headless Chromium as the desktop does', async 
   const discs = discPixels(picture), referenceDiscs = discPixels(reference);
   t.diagnostic(`disc pixels: ${discs} in the page, ${referenceDiscs} on the desktop`);
   assert.ok(referenceDiscs > 1000 && Math.abs(discs - referenceDiscs) < referenceDiscs * 0.1);
-  assert.ok(farShare < 0.01 && meanDifference < 3, 'the picture differs from the desktop\'s');
+  // Software rasterisers differ at edges; the picture one tick later is 0.3 % far already.
+  assert.ok(farShare < 0.002 && meanDifference < 1, 'the picture differs from the desktop\'s');
 
   // Escape's release ends the piece at the next pass: the loop and the sound stop.
   await page.keyboard.press('Escape');
