@@ -19,10 +19,7 @@ void startUp(int argc) {
   }
   setupAudio();
   setupVideo(argc);
-  layerTex[0] = loadTexture("img/l0.png");
-  layerTex[1] = loadTexture("img/l1.png");
-  layerTex[2] = loadTexture("img/l2.png");
-  fontTex = loadTexture("img/fona.png");
+  loadFrameImages();
   SDL_SetWindowTitle(window, windowTitle);
   SDL_ShowCursor(SDL_DISABLE);
 }

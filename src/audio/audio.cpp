@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "audio.h"
+#include "notefiles.h"
 
 // Static objects of one file are built in this order and destroyed in reverse: the
 // samples stop their voices while the engine still runs, and the engine goes last.
@@ -14,11 +15,10 @@ static void startAudio(unsigned backend) {
   audioEngine.init(Soloud::CLIP_ROUNDOFF, backend, 44100, 2048, 2);
   audioEngine.setGlobalFilter(0, &reverb);
   audioEngine.setFilterParameter(0, 0, FreeverbFilter::WET, 0.25f);
-  // The numbered notes fan out from slot 9: odd numbers upwards, even ones downwards.
   char path[32];
   for (int n = 1; n <= 18; ++n) {
     snprintf(path, sizeof path, "snd/%d.ogg", n);
-    noteBank[n % 2 ? 9 + (n - 1) / 2 : 9 - n / 2].load(path);
+    noteBank[noteSlotOfFile(n)].load(path);
   }
   for (int n = 1; n <= 4; ++n) {
     snprintf(path, sizeof path, "snd/d%d.ogg", n);

@@ -19,6 +19,9 @@ void setupVideo(int argCount);
 // Makes the GL entry-point table callable for the current context, or ends the process with
 // "Something went wrong!" and status -1; one file per platform (glload_*.cpp).
 void resolveEntryPoints();
+// The framebuffer every GL window of the program asks SDL for, before it is created: 8 bits
+// of red, green and blue, a 16-bit depth buffer, double-buffered.
+void requestFramebuffer();
 // The letterboxed viewport of a width x height drawable, the 960 x 540 projection (y down)
 // and an identity model-view as the current matrix.
 void setupView(int32_t width, int32_t height);
@@ -48,8 +51,11 @@ extern int32_t textureCount;
 uint32_t loadTexture(const char *fileName);
 void uploadTexture(const char *fileName, int clamp);
 
+// The images drawFrame draws: "img/l0.png" to "img/l2.png" into layerTex and the glyph
+// atlas "img/fona.png" into fontTex, through loadTexture in that order.
 extern uint32_t layerTex[3];
 extern uint32_t fontTex;
+void loadFrameImages();
 
 // Drawing primitives (colours are ARGB words).
 void drawCircle(float cx, float cy, float rx, float ry, uint32_t colour);

@@ -42,3 +42,10 @@ uint32_t loadTexture(const char *fileName) {
   ++textureCount;
   return tex;
 }
+
+void loadFrameImages() {
+  layerTex[0] = loadTexture("img/l0.png");
+  layerTex[1] = loadTexture("img/l1.png");
+  layerTex[2] = loadTexture("img/l2.png");
+  fontTex = loadTexture("img/fona.png");
+}

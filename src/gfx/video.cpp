@@ -1,6 +1,4 @@
 // video.cpp - the window, its GL context, the entry points and the letterboxed view.
-#include <GL/glu.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,12 +7,22 @@
 SDL_Window *window;
 int32_t windowWidth, windowHeight;
 
+void requestFramebuffer() {
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
 void setupView(int32_t width, int32_t height) {
   ViewportRect view = letterbox(width, height);
   gl.viewport(view.x, view.y, view.width, view.height);
   gl.matrixMode(GL_PROJECTION);
   gl.loadIdentity();
-  gluOrtho2D(0.0, 960.0, 540.0, 0.0);
+  // The 2D orthographic projection (left, right, bottom, top) with depth from -1 to 1,
+  // through the table like every other call.
+  gl.ortho(0.0, 960.0, 540.0, 0.0, -1.0, 1.0);
   gl.matrixMode(GL_MODELVIEW);
   gl.loadIdentity();
 }
@@ -26,12 +34,7 @@ void setupVideo(int argCount) {
   windowWidth = mode.width;
   windowHeight = mode.height;
 
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-
+  requestFramebuffer();
   window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
                             windowHeight, mode.flags);
   if (!window) {

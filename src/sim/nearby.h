@@ -1,10 +1,11 @@
 // nearby.h - which slots a moving disc can touch, so that a tick does not test every disc
 // against all 128 slots.
 //
-// During stepWorld's pass over the bodies every live Letter is filed by bands of its x and
-// its y; a disc then tests only the Letters in the bands within its reach, and the ramps.
-// The filter is exact: a slot it leaves out is one whose tests would have changed nothing.
-// Outside that pass (updateBody called on its own) every slot counts as near.
+// A BodyFiling holds the live Letters filed by bands of their x and their y, and the ramps.
+// stepWorld files the bodies before its pass over them and refiles each one after its
+// update; updateBody tests only the slots that nearbySlots gives from the filing it is
+// handed. The filter is exact: a slot it leaves out is one whose tests would have changed
+// nothing.
 #pragma once
 #include <cstdint>
 
@@ -14,13 +15,23 @@ struct SlotSet {
   uint64_t bits[2];  // slot s is bit s % 64 of bits[s / 64]
 };
 
-// Start and end of the pass; in between, refileBody after each body's update.
-void fileBodies();
-void refileBody(int32_t slot);
-void closeFiling();
+constexpr int bandCount = 64;
+
+struct BodyFiling {
+  SlotSet columns[bandCount], rows[bandCount];  // Letters by bands of x and of y
+  SlotSet everywhere;  // tested by every disc: the ramps, and Letters too far out for the bands
+  int8_t columnOf[bodyCapacity];  // -1: in no band
+  int8_t rowOf[bodyCapacity];
+  float largestRadius;  // no Letter in the bands is larger
+};
+
+// fileBodies files every slot as it is now; refileBody files one slot again once its body
+// has changed.
+void fileBodies(BodyFiling &filing);
+void refileBody(BodyFiling &filing, int32_t slot);
 
 // Every slot that b, where it is now, could touch (its own slot may be among them).
-SlotSet nearbySlots(const Body &b);
+SlotSet nearbySlots(const BodyFiling &filing, const Body &b);
 // The lowest slot of the set at or after `from`, or bodyCapacity when there is none.
 inline int32_t nextSlot(const SlotSet &set, int32_t from) {
   for (int32_t word = from >> 6; word < 2; ++word) {

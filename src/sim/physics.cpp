@@ -72,7 +72,7 @@ static void rampContact(Body &b, const Body &s, float tSec) {
   addSpark(newX, b.y + r, 1);
 }
 
-void updateBody(int32_t i, float tSec) {
+void updateBody(int32_t i, float tSec, const BodyFiling &filing) {
   Body &b = bodies[i];
   b.life = b.life - 1;  // reaching 0 here still finishes this update
 
@@ -83,14 +83,14 @@ void updateBody(int32_t i, float tSec) {
   b.vy = (float)(0.995 * (double)b.vy);
 
   // The slots in reach, in slot order; a contact that moves b looks again from there on.
-  SlotSet near = nearbySlots(b);
+  SlotSet near = nearbySlots(filing, b);
   float nearX = b.x, nearY = b.y, nearRadius = b.radius;
   for (int32_t j = nextSlot(near, 0); j < bodyCapacity; j = nextSlot(near, j + 1)) {
     if (j == i || bodies[j].life == 0) continue;
     if (bodies[j].kind == Letter) discContact(b, bodies[j], tSec);
     if (bodies[j].kind == Segment) rampContact(b, bodies[j], tSec);
     if (b.x != nearX || b.y != nearY || b.radius != nearRadius) {
-      near = nearbySlots(b);
+      near = nearbySlots(filing, b);
       nearX = b.x;
       nearY = b.y;
       nearRadius = b.radius;
@@ -117,17 +117,18 @@ void updateBody(int32_t i, float tSec) {
   }
 }
 
+static BodyFiling tickFiling;
+
 void stepWorld() {
   float tSec = (float)simTimeMs / 1000.0f;  // start of this tick, for every contact hit
   ageSparks();
   runSpawner();
-  fileBodies();
+  fileBodies(tickFiling);
   for (int32_t i = 0; i < bodyCapacity; ++i) {
     const Body &b = bodies[i];
     if (b.life != 0 && (b.kind == Letter || b.kind == Pebble)) {
-      updateBody(i, tSec);
-      refileBody(i);
+      updateBody(i, tSec, tickFiling);
+      refileBody(tickFiling, i);
     }
   }
-  closeFiling();
 }

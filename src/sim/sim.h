@@ -49,8 +49,11 @@ void runSpawner();
 void stepWorld();
 
 // One disc's part of a tick starting at tSec seconds: motion, contacts, floor, walls and
-// top limit, on bodies[i] in place. stepWorld runs it for every live Letter and Pebble.
-void updateBody(int32_t i, float tSec);
+// top limit, on bodies[i] in place. Its contacts are tested against the slots that
+// `filing` (nearby.h) puts near it. stepWorld runs it for every live Letter and Pebble,
+// with the bodies filed as that pass has left them.
+struct BodyFiling;
+void updateBody(int32_t i, float tSec, const BodyFiling &filing);
 
 // Note slot (0 to 17) for a disc sinking through the floor at x.
 int32_t noteSlot(float x);

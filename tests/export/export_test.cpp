@@ -48,10 +48,7 @@ class Reference {
     EXPECT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     setupVideo(2);
     EXPECT_EQ(chdir(buildDir.c_str()), 0);
-    layerTex[0] = loadTexture("img/l0.png");
-    layerTex[1] = loadTexture("img/l1.png");
-    layerTex[2] = loadTexture("img/l2.png");
-    fontTex = loadTexture("img/fona.png");
+    loadFrameImages();
     setupRamps();
   }
   Picture drawnAt(int32_t t) {

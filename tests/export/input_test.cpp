@@ -26,7 +26,6 @@ bool oneLine(const std::string &err) {
 struct Refusal {
   const char *name;
   std::vector<std::string> args;  // "@" stands for the scratch folder
-  bool fromScratch;               // run where there are no snd/ and img/
 };
 
 class Refused : public testing::TestWithParam<Refusal> {};
@@ -40,8 +39,7 @@ TEST_P(Refused, OneLineStatusTwoNothingWritten) {
     args.push_back(a);
   }
   // No display: a refusal must come before any attempt to draw.
-  Outcome run =
-      runExport(args, {"DISPLAY", "WAYLAND_DISPLAY"}, GetParam().fromScratch ? dir : buildDir);
+  Outcome run = runExport(args, {"DISPLAY", "WAYLAND_DISPLAY"});
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(oneLine(run.err)) << run.err;
   EXPECT_EQ(entries(dir), std::vector<std::string>{"folder.mp4"});
@@ -50,28 +48,41 @@ TEST_P(Refused, OneLineStatusTwoNothingWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Export, Refused,
-    testing::Values(Refusal{"UnknownExtension", {"@/greeting.avi"}, false},
-                    Refusal{"NoExtension", {"@/greeting"}, false},
-                    Refusal{"ExtensionOfTheFolderOnly", {"@/folder.mp4/greeting"}, false},
-                    Refusal{"NoOutput", {"--fps", "30"}, false},
-                    Refusal{"TwoOutputs", {"@/a.mp4", "@/b.mp4"}, false},
-                    Refusal{"UnknownOption", {"--frames", "10", "@/a.mp4"}, false},
-                    Refusal{"SecondsWithoutValue", {"@/a.mp4", "--seconds"}, false},
-                    Refusal{"ZeroSeconds", {"--seconds", "0", "@/a.mp4"}, false},
-                    Refusal{"NegativeSeconds", {"--seconds", "-3", "@/a.mp4"}, false},
-                    Refusal{"SecondsBelowAMillisecond", {"--seconds", "0.0004", "@/a.mp4"}, false},
-                    Refusal{"SecondsNotANumber", {"--seconds", "ten", "@/a.mp4"}, false},
-                    Refusal{"SecondsWithUnit", {"--seconds", "20s", "@/a.mp4"}, false},
-                    Refusal{"SecondsNaN", {"--seconds", "nan", "@/a.mp4"}, false},
-                    Refusal{"SecondsTooMany", {"--seconds", "1e9", "@/a.mp4"}, false},
-                    Refusal{"ZeroFps", {"--fps", "0", "@/a.mp4"}, false},
-                    Refusal{"FractionalFps", {"--fps", "29.97", "@/a.mp4"}, false},
-                    Refusal{"TooManyFps", {"--fps", "1001", "@/a.mp4"}, false},
-                    Refusal{"FpsEmpty", {"--fps", "", "@/a.mp4"}, false},
-                    Refusal{"MissingFolder", {"@/missing/a.mp4"}, false},
-                    Refusal{"OutputIsAFolder", {"@/folder.mp4"}, false},
-                    Refusal{"NoAssetsHere", {"@/a.webm"}, true}),
+    testing::Values(Refusal{"UnknownExtension", {"@/greeting.avi"}},
+                    Refusal{"NoExtension", {"@/greeting"}},
+                    Refusal{"ExtensionOfTheFolderOnly", {"@/folder.mp4/greeting"}},
+                    Refusal{"NoOutput", {"--fps", "30"}},
+                    Refusal{"TwoOutputs", {"@/a.mp4", "@/b.mp4"}},
+                    Refusal{"UnknownOption", {"--frames", "10", "@/a.mp4"}},
+                    Refusal{"SecondsWithoutValue", {"@/a.mp4", "--seconds"}},
+                    Refusal{"ZeroSeconds", {"--seconds", "0", "@/a.mp4"}},
+                    Refusal{"NegativeSeconds", {"--seconds", "-3", "@/a.mp4"}},
+                    Refusal{"SecondsBelowAMillisecond", {"--seconds", "0.0004", "@/a.mp4"}},
+                    Refusal{"SecondsNotANumber", {"--seconds", "ten", "@/a.mp4"}},
+                    Refusal{"SecondsWithUnit", {"--seconds", "20s", "@/a.mp4"}},
+                    Refusal{"SecondsNaN", {"--seconds", "nan", "@/a.mp4"}},
+                    Refusal{"SecondsTooMany", {"--seconds", "1e9", "@/a.mp4"}},
+                    Refusal{"ZeroFps", {"--fps", "0", "@/a.mp4"}},
+                    Refusal{"FractionalFps", {"--fps", "29.97", "@/a.mp4"}},
+                    Refusal{"TooManyFps", {"--fps", "1001", "@/a.mp4"}},
+                    Refusal{"FpsEmpty", {"--fps", "", "@/a.mp4"}},
+                    Refusal{"MissingFolder", {"@/missing/a.mp4"}},
+                    Refusal{"OutputIsAFolder", {"@/folder.mp4"}}),
     [](const testing::TestParamInfo<Refusal> &info) { return std::string(info.param.name); });
+
+// A copy of the program with no snd/ and img/ where it runs, beside it or in an installation
+// around it.
+TEST(Export, NoAssetsAnywhereIsRefused) {
+  const std::string dir = scratchDir() + "/lone";
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  ASSERT_EQ(system(("cp '" + buildDir + "/ruvo-export' '" + dir + "/'").c_str()), 0);
+  Program p = launchPath(dir + "/ruvo-export", dir, {"a.webm"}, {"DISPLAY", "WAYLAND_DISPLAY"});
+  EXPECT_EQ(waitExit(p, 60), 2);
+  std::string err = readFile(p.err);
+  EXPECT_TRUE(oneLine(err)) << err;
+  EXPECT_NE(err.find("snd/ and img/"), std::string::npos) << err;
+  EXPECT_EQ(access((dir + "/a.webm").c_str(), F_OK), -1);
+}
 
 // A stand-in for ffmpeg that starts writing its output (the last argument) and then fails.
 const char brokenEncoder[] =

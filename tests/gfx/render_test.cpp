@@ -56,32 +56,19 @@ class RealGl : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(startXServer().empty());
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    requestFramebuffer();
     window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 540,
                               SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     ASSERT_NE(SDL_GL_CreateContext(window), nullptr) << SDL_GetError();
     ASSERT_TRUE(resolveGl(SDL_GL_GetProcAddress));
     pinGlDriver();
-    // The view of a 960 x 540 window: the whole window, virtual y growing downwards.
-    gl.viewport(0, 0, 960, 540);
-    gl.matrixMode(GL_PROJECTION);
-    gl.loadIdentity();
-    gluOrtho2D(0.0, 960.0, 540.0, 0.0);
-    gl.matrixMode(GL_MODELVIEW);
-    gl.loadIdentity();
+    setupView(960, 540);
 
     writeImages();
     ASSERT_EQ(chdir(fixtureDir().c_str()), 0);
     resetTextureCache();
-    layerTex[0] = loadTexture("img/l0.png");
-    layerTex[1] = loadTexture("img/l1.png");
-    layerTex[2] = loadTexture("img/l2.png");
-    fontTex = loadTexture("img/fona.png");
+    loadFrameImages();
     resetWorld();
   }
   void TearDown() override { SDL_Quit(); }
@@ -123,6 +110,26 @@ TEST_F(RealGl, LayerTexelsUprightAndDarkenedDuringTheIntro) {
                  layerChannel(p.texel, 1) * time.light, layerChannel(p.texel, 2) * time.light);
     }
   }
+}
+
+// The view setupView leaves: the whole 960 x 540 window, the projection that GLU's 2D
+// orthographic helper makes for the virtual screen, and model-view current as the identity.
+TEST_F(RealGl, ViewIsTheVirtualScreenOnTheWholeWindow) {
+  GLint viewport[4], mode;
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{0, 0, 960, 540}));
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODELVIEW);
+
+  GLfloat modelView[16], projection[16], expected[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(modelView[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluOrtho2D(0.0, 960.0, 540.0, 0.0);
+  glGetFloatv(GL_PROJECTION_MATRIX, expected);
+  EXPECT_EQ(memcmp(projection, expected, sizeof projection), 0);
 }
 
 TEST_F(RealGl, LetterIsBlueDiscWithOrangeCharacter) {

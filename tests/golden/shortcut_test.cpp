@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "nearby.h"
 #include "scenes.h"
 
 namespace {
@@ -56,14 +57,16 @@ TEST(Shortcuts, RampTakesHoldExactlyWhereItsConditionSays) {
   }
 }
 
-// One tick with every disc testing every slot.
+// One tick with every disc testing every slot: a filing that puts every slot near everything.
 void plainTick() {
   ageSparks();
   runSpawner();
   float tSec = (float)simTimeMs / 1000.0f;
+  BodyFiling everySlot = {};
+  everySlot.everywhere = {{~0ull, ~0ull}};
   for (int32_t i = 0; i < bodyCapacity; ++i)
     if (bodies[i].life != 0 && (bodies[i].kind == Letter || bodies[i].kind == Pebble))
-      updateBody(i, tSec);
+      updateBody(i, tSec, everySlot);
 }
 
 TEST(Shortcuts, DiscsTouchExactlyAsWhenEverySlotIsTested) {

@@ -79,6 +79,7 @@ TEST(Package, ControlFieldsNameVersionMaintainerAndWorkedOutDependencies) {
   std::string depends = shell("dpkg-deb --field '" + deb + "' Depends", &status);
   for (const char *library : {"libc6", "libsdl2-2.0-0"})
     EXPECT_NE(depends.find(library), std::string::npos) << depends;
+  EXPECT_EQ(trimmed(shell("dpkg-deb --field '" + deb + "' Recommends", &status)), "ffmpeg");
 
   // A summary line and an extended description below it.
   std::string description = shell("dpkg-deb --field '" + deb + "' Description", &status);
@@ -125,8 +126,9 @@ class Unpacked : public testing::Test {
 };
 
 TEST_F(Unpacked, ProgramLaunchersAndAssetsInPlace) {
-  EXPECT_EQ(access((root + "/usr/lib/ruvo/ruvo").c_str(), X_OK), 0);
-  EXPECT_EQ(access((root + "/usr/bin/ruvo").c_str(), X_OK), 0);
+  for (const char *program :
+       {"/usr/lib/ruvo/ruvo", "/usr/bin/ruvo", "/usr/lib/ruvo/ruvo-export", "/usr/bin/ruvo-export"})
+    EXPECT_EQ(access((root + program).c_str(), X_OK), 0) << program;
   EXPECT_EQ(canonical(root + "/usr/games/ruvo"), canonical(root + "/usr/bin/ruvo"));
 
   // Every file the program reads, and every icon, as the build made it (or absent with it).
@@ -164,15 +166,59 @@ TEST_F(Unpacked, DesktopEntryStartsTheInstalledCommand) {
   EXPECT_TRUE(category);
 }
 
-TEST_F(Unpacked, ManualPageRendersWithoutWarnings) {
-  std::string page = root + "/usr/share/man/man6/ruvo.6.gz";
+TEST_F(Unpacked, ManualPagesRenderWithoutWarnings) {
+  const struct {
+    const char *page;
+    std::vector<const char *> sections;
+  } pages[] = {
+      {"/usr/share/man/man6/ruvo.6.gz", {"NAME", "SYNOPSIS", "KEYS", "FILES", "EXIT STATUS"}},
+      {"/usr/share/man/man1/ruvo-export.1.gz",
+       {"NAME", "SYNOPSIS", "OPTIONS", "FILES", "EXIT STATUS", "EXAMPLES"}},
+  };
+  for (const auto &p : pages) {
+    int status;
+    std::string text = shell(
+        "MANWIDTH=80 man --warnings -E UTF-8 -l '" + root + p.page + "' 2>" + root + "/warnings",
+        &status);
+    EXPECT_EQ(status, 0) << p.page;
+    EXPECT_EQ(readFile(root + "/warnings"), "") << p.page;
+    for (const char *section : p.sections)
+      EXPECT_NE(text.find(section), std::string::npos) << p.page << ": " << section;
+    // The footer carries the project's version and the changelog's date, not a fixed year.
+    EXPECT_NE(text.find("Ruvo " RUVO_VERSION), std::string::npos) << p.page;
+    EXPECT_NE(text.find(RUVO_DATE), std::string::npos) << p.page;
+  }
+}
+
+// The installed export, run from an unrelated folder: it finds the installation's assets
+// and writes the relative OUTPUT into the caller's folder.
+static void exportsFromAnyFolder(const std::string &root, const std::string &launcher) {
+  std::string work = root + "/work";
+  ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+  Program run = launchPath(root + launcher, work, {"--seconds", "1", "short.mp4"}, {});
+  ASSERT_EQ(waitExit(run, 60), 0) << readFile(run.err);
   int status;
-  std::string text = shell(
-      "MANWIDTH=80 man --warnings -E UTF-8 -l '" + page + "' 2>" + root + "/warnings", &status);
+  std::string streams =
+      shell("ffprobe -v error -show_entries stream=codec_type -of csv=p=0 '" + work + "/short.mp4'",
+            &status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(readFile(root + "/warnings"), "");
-  for (const char *section : {"NAME", "SYNOPSIS", "KEYS", "FILES", "EXIT STATUS"})
-    EXPECT_NE(text.find(section), std::string::npos) << section;
+  EXPECT_NE(streams.find("video"), std::string::npos) << streams;
+  EXPECT_NE(streams.find("audio"), std::string::npos) << streams;
+}
+
+TEST_F(Unpacked, ExportFromAnyFolderWritesTheVideoThere) {
+  ASSERT_NE(startXServer(1280, 720), "");
+  exportsFromAnyFolder(root, "/usr/bin/ruvo-export");
+}
+
+// The same layout under any prefix, without the package.
+TEST_F(Unpacked, InstalledUnderAnyPrefixTheExportWorksAlike) {
+  ASSERT_NE(startXServer(1280, 720), "");
+  std::string prefix = root + "/prefix";
+  int status;
+  shell("cmake --install '" + buildDir + "' --prefix '" + prefix + "' >/dev/null", &status);
+  ASSERT_EQ(status, 0);
+  exportsFromAnyFolder(prefix, "/bin/ruvo-export");
 }
 
 // Without a display the program says so at once: proof that the launcher found and ran it,

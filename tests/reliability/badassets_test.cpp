@@ -12,6 +12,7 @@
 #include "audio.h"
 #include "gfx.h"
 #include "glrecorder.h"
+#include "notefiles.h"
 
 static const std::string buildDir = RUVO_BUILD_DIR;
 
@@ -104,7 +105,7 @@ TEST_F(BadAssets, TheIntactFilesBesideDamagedOnesLoadAsUsual) {
   ASSERT_EQ(chdir(dir.c_str()), 0);
   setupAudioOffline();
   for (int n = 1; n <= 18; ++n) {
-    const Wav &slot = noteBank[n % 2 ? 9 + (n - 1) / 2 : 9 - n / 2];
+    const Wav &slot = noteBank[noteSlotOfFile(n)];
     EXPECT_EQ(slot.frames() == 0, isBad("snd/" + std::to_string(n) + ".ogg")) << n;
   }
   for (int n = 1; n <= 4; ++n)

@@ -31,7 +31,7 @@ TEST_F(ContactTest, LettersTouchOnlyCloserThanTheSumOfRadii) {
     simTimeMs = 12050;
     Body &o = putBody(2, Letter, ox, oy, 20);
     Body &b = putBody(3, Letter, ox + c.dx, oy + c.dy, 20);
-    updateBody(3, (float)simTimeMs / 1000.0f);
+    updateAlone(3, (float)simTimeMs / 1000.0f);
 
     if (!c.touches) {
       EXPECT_EQ(b.x, ox + c.dx);
@@ -93,7 +93,7 @@ TEST_F(ContactTest, PushOutIsExact) {
     resetWorld();
     putBody(2, Letter, ox, oy, 20);
     Body &b = putBody(3, Letter, c.bx, c.by, 20);
-    updateBody(3, 0);
+    updateAlone(3, 0);
     EXPECT_EQ(b.x, c.x);
     EXPECT_EQ(b.y, c.y);
   }
@@ -119,7 +119,7 @@ TEST_F(ContactTest, CoincidingLettersStayTogetherButStillHit) {
 TEST_F(ContactTest, MovingPebbleIsPushedSilently) {
   Body &o = putBody(2, Letter, ox, oy, 20);
   Body &b = putBody(3, Pebble, ox + 10, oy, 8);
-  updateBody(3, 0);
+  updateAlone(3, 0);
   EXPECT_EQ(b.x, (float)(1.0 * (28.0 + 0.01) + 600.0));
   EXPECT_EQ(b.vx, 10 / 50.0f);
   EXPECT_EQ(o.vx, 0);
@@ -132,7 +132,7 @@ TEST_F(ContactTest, MovingPebbleIsPushedSilently) {
 TEST_F(ContactTest, MovingLetterPassesThroughAPebble) {
   Body &o = putBody(2, Pebble, ox, oy, 8);
   Body &b = putBody(3, Letter, ox + 10, oy, 20);
-  updateBody(3, 0);
+  updateAlone(3, 0);
   EXPECT_EQ(b.x, ox + 10);
   EXPECT_EQ(b.vx, 0);
   EXPECT_EQ(o.x, ox);
@@ -145,7 +145,7 @@ TEST_F(ContactTest, PushesOfOneUpdateAddUp) {
   putBody(2, Letter, ox, oy, 20);
   putBody(4, Letter, ox + 70, oy, 20);
   Body &b = putBody(3, Letter, ox + 39.5f, oy, 20);
-  updateBody(3, 0);
+  updateAlone(3, 0);
   // Pushed right off slot 2, which brings it closer to slot 4, which pushes it back.
   float afterFirst = (float)(40.01 + 600.0);
   float dx = afterFirst - (ox + 70);
@@ -188,7 +188,7 @@ TEST_F(ContactTest, FullPoolPebbleTakesTheCursorSlot) {
     Body &b = putBody(3, Letter, ox + 30, oy, 20, 'q');
     putBody(5, Letter, ox + 40, oy, 20);  // 0.01 from where B is pushed to
     bodyCursor = c.cursor;
-    updateBody(3, 0);
+    updateAlone(3, 0);
     EXPECT_EQ(bodyCursor, c.cursor);
     EXPECT_EQ(soundCalls.size(), c.hits);
     const Body &p = bodies[c.cursor];

@@ -33,7 +33,7 @@ TEST_F(RampTest, TakesHoldJustBelowItsLineBetweenItsEnds) {
     SCOPED_TRACE(c.what);
     resetWorld();
     Body &b = putBody(2, Letter, c.x, c.y, 20);
-    updateBody(2, 0);
+    updateAlone(2, 0);
     EXPECT_EQ(soundCalls.size(), c.touches ? 1u : 0u);
     EXPECT_EQ(b.vx != 0, c.touches);
   }
@@ -55,7 +55,7 @@ TEST_F(RampTest, ShiftsDownhillAndTurnsOnlyAFall) {
     Body &b = putBody(2, Letter, 679.5f, y, 20, 'a');
     b.vx = 0.5f;
     b.vy = c.vy;
-    updateBody(2, 0);
+    updateAlone(2, 0);
     float vyDamped = (float)(0.995 * (double)vyMoved);
     EXPECT_EQ(b.vy, c.turns ? -vyDamped : vyDamped);
     EXPECT_EQ(b.y, y + vyMoved);  // the ramp only moves sideways
@@ -82,14 +82,14 @@ TEST_F(RampTest, ShiftsDownhillAndTurnsOnlyAFall) {
 // The foot point as (1 - t) x1 + x2 t in float32; x1 + (x2 - x1) t would give 595.901611.
 TEST_F(RampTest, ShiftIsExact) {
   Body &b = putBody(2, Letter, 600, 177.457153f, 20);
-  updateBody(2, 0);
+  updateAlone(2, 0);
   EXPECT_EQ(b.x, 595.90155f);
   EXPECT_EQ(b.vx, -1.02461243f);
 }
 
 TEST_F(RampTest, LowerRampShiftsToTheRight) {
   Body &b = putBody(2, Letter, 150, 425, 20);
-  updateBody(2, 0);
+  updateAlone(2, 0);
   EXPECT_NEAR(b.x, 152.4390 + 20 * 240 / 384.18747, 1e-3);  // foot point, then the shift
   EXPECT_EQ(b.vx, (b.x - 150) * 0.25f);
 }
@@ -103,7 +103,7 @@ TEST_F(RampTest, HitSampleFollowsTheCharacter) {
     SCOPED_TRACE(c.ch);
     resetWorld();
     putBody(2, Letter, 680, 170, 20, c.ch);
-    updateBody(2, 0);
+    updateAlone(2, 0);
     ASSERT_EQ(soundCalls.size(), 1u);
     EXPECT_EQ(soundCalls[0].slot, c.slot);
   }
@@ -112,7 +112,7 @@ TEST_F(RampTest, HitSampleFollowsTheCharacter) {
 TEST_F(RampTest, PebbleIsShiftedSilently) {
   Body &b = putBody(2, Pebble, 680, 163, 8);
   b.vy = 1;
-  updateBody(2, 0);
+  updateAlone(2, 0);
   EXPECT_LT(b.x, 680);
   EXPECT_LT(b.vy, 0);
   EXPECT_TRUE(soundCalls.empty());

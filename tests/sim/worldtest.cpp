@@ -1,6 +1,8 @@
-// worldtest.cpp - the recording sound outlet and the world reset for the world's tests.
+// worldtest.cpp - the recording sound outlet, the world reset and the lone update for the
+// world's tests.
 #include "worldtest.h"
 
+#include "nearby.h"
 #include "worldstart.h"
 
 std::vector<SoundCall> soundCalls;
@@ -22,4 +24,10 @@ int32_t liveSparks() {
   int32_t n = 0;
   for (const Spark &s : sparks) n += s.life != 0;
   return n;
+}
+
+void updateAlone(int32_t slot, float tSec) {
+  static BodyFiling filing;
+  fileBodies(filing);
+  updateBody(slot, tSec, filing);
 }

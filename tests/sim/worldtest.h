@@ -21,6 +21,10 @@ void resetWorld();
 
 int32_t liveSparks();
 
+// The update of bodies[slot] as stepWorld runs it, on its own: the bodies filed as they are
+// now, then updateBody.
+void updateAlone(int32_t slot, float tSec);
+
 struct WorldTest : ::testing::Test {
   void SetUp() override { resetWorld(); }
 };

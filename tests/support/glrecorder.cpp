@@ -1,4 +1,5 @@
-// glrecorder.cpp - recording and no-op GL tables for tests and benchmarks.
+// glrecorder.cpp - recording and no-op GL tables for tests and benchmarks, made from the
+// entry-point list in glapi.h: one function per entry, in whatever order the list has.
 #include "glrecorder.h"
 
 #include <cstring>
@@ -8,35 +9,25 @@
 std::vector<GlCall> glCalls;
 static GLuint nextTexture;
 
-static void rec(const char *name, std::vector<double> args) {
-  glCalls.push_back({name, std::move(args), {}});
+// A call's record: every argument as a number (enums and ints by value, floats exactly).
+// Pointer arguments take the two overloads below.
+template <typename... Args>
+static void note(bool recording, const char *name, Args... args) {
+  if (recording) glCalls.push_back({name, {(double)args...}, {}});
 }
 
-static void APIENTRY rBegin(GLenum m) { rec("glBegin", {(double)m}); }
-static void APIENTRY rBindTexture(GLenum t, GLuint x) {
-  rec("glBindTexture", {(double)t, (double)x});
+// Texture names are handed out as 1, 2, 3, ...; only the count is recorded.
+static void note(bool recording, const char *name, GLsizei n, GLuint *textures) {
+  for (GLsizei i = 0; i < n; ++i) textures[i] = ++nextTexture;
+  if (recording) glCalls.push_back({name, {(double)n}, {}});
 }
-static void APIENTRY rBlendFunc(GLenum s, GLenum d) { rec("glBlendFunc", {(double)s, (double)d}); }
-static void APIENTRY rClear(GLbitfield m) { rec("glClear", {(double)m}); }
-static void APIENTRY rClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
-  rec("glClearColor", {r, g, b, a});
-}
-static void APIENTRY rColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
-  rec("glColor4f", {r, g, b, a});
-}
-static void APIENTRY rDisable(GLenum c) { rec("glDisable", {(double)c}); }
-static void APIENTRY rEnable(GLenum c) { rec("glEnable", {(double)c}); }
-static void APIENTRY rEnd() { rec("glEnd", {}); }
-static void APIENTRY rGenTextures(GLsizei n, GLuint *t) {
-  for (GLsizei i = 0; i < n; ++i) t[i] = ++nextTexture;
-  rec("glGenTextures", {(double)n});
-}
-static void APIENTRY rLoadIdentity() { rec("glLoadIdentity", {}); }
-static void APIENTRY rMatrixMode(GLenum m) { rec("glMatrixMode", {(double)m}); }
-static void APIENTRY rTexCoord2f(GLfloat s, GLfloat t) { rec("glTexCoord2f", {s, t}); }
-static void APIENTRY rTexImage2D(GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h,
-                                 GLint border, GLenum format, GLenum type, const GLvoid *pixels) {
-  GlCall call{"glTexImage2D",
+
+// The image handed over is recorded with the numbers: width x height RGBA words.
+static void note(bool recording, const char *name, GLenum target, GLint level, GLint internal,
+                 GLsizei w, GLsizei h, GLint border, GLenum format, GLenum type,
+                 const GLvoid *pixels) {
+  if (!recording) return;
+  GlCall call{name,
               {(double)target, (double)level, (double)internal, (double)w, (double)h,
                (double)border, (double)format, (double)type},
               {}};
@@ -46,52 +37,50 @@ static void APIENTRY rTexImage2D(GLenum target, GLint level, GLint internal, GLs
   }
   glCalls.push_back(std::move(call));
 }
-static void APIENTRY rTexParameterf(GLenum t, GLenum p, GLfloat v) {
-  rec("glTexParameterf", {(double)t, (double)p, v});
+
+template <typename Result>
+static Result answer(bool recording);
+template <>
+void answer<void>(bool) {}
+template <>
+const GLubyte *answer<const GLubyte *>(bool recording) {
+  return (const GLubyte *)(recording ? "2.1 recorder" : "2.1 no-op");
 }
-static void APIENTRY rTexParameteri(GLenum t, GLenum p, GLint v) {
-  rec("glTexParameteri", {(double)t, (double)p, (double)v});
-}
-static void APIENTRY rVertex2f(GLfloat x, GLfloat y) { rec("glVertex2f", {x, y}); }
-static void APIENTRY rViewport(GLint x, GLint y, GLsizei w, GLsizei h) {
-  rec("glViewport", {(double)x, (double)y, (double)w, (double)h});
-}
-static const GLubyte *APIENTRY rGetString(GLenum n) {
-  rec("glGetString", {(double)n});
-  return (const GLubyte *)"2.1 recorder";
+
+// The table entry for the GL function `name` whose pointer type is Entry.
+template <typename Entry, const char *name, bool recording>
+struct GlStandIn;
+template <typename Result, typename... Args, const char *name, bool recording>
+struct GlStandIn<Result(APIENTRY *)(Args...), name, recording> {
+  static Result APIENTRY call(Args... args) {
+    note(recording, name, args...);
+    return answer<Result>(recording);
+  }
+};
+
+#define RUVO_GL_NAME(ret, field, name, params) static constexpr char field##Name[] = #name;
+RUVO_GL_FUNCTIONS(RUVO_GL_NAME)
+#undef RUVO_GL_NAME
+
+template <bool recording>
+static GlApi standInTable() {
+  GlApi table{};
+#define RUVO_GL_STAND_IN(ret, field, name, params) \
+  table.field = GlStandIn<decltype(table.field), field##Name, recording>::call;
+  RUVO_GL_FUNCTIONS(RUVO_GL_STAND_IN)
+#undef RUVO_GL_STAND_IN
+  return table;
 }
 
 void useGlRecorder() {
   glCalls.clear();
   nextTexture = 0;
-  gl = {rBegin,         rBindTexture, rBlendFunc,  rClear,      rClearColor,
-        rColor4f,       rDisable,     rEnable,     rEnd,        rGenTextures,
-        rLoadIdentity,  rMatrixMode,  rTexCoord2f, rTexImage2D, rTexParameterf,
-        rTexParameteri, rVertex2f,    rViewport,   rGetString};
+  gl = standInTable<true>();
 }
-
-static void APIENTRY nEnum(GLenum) {}
-static void APIENTRY nEnum2(GLenum, GLuint) {}
-static void APIENTRY nBlend(GLenum, GLenum) {}
-static void APIENTRY nClear(GLbitfield) {}
-static void APIENTRY nFloat4(GLfloat, GLfloat, GLfloat, GLfloat) {}
-static void APIENTRY nVoid() {}
-static void APIENTRY nGenTextures(GLsizei n, GLuint *t) {
-  for (GLsizei i = 0; i < n; ++i) t[i] = ++nextTexture;
-}
-static void APIENTRY nFloat2(GLfloat, GLfloat) {}
-static void APIENTRY nTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum,
-                                 const GLvoid *) {}
-static void APIENTRY nTexParameterf(GLenum, GLenum, GLfloat) {}
-static void APIENTRY nTexParameteri(GLenum, GLenum, GLint) {}
-static void APIENTRY nViewport(GLint, GLint, GLsizei, GLsizei) {}
-static const GLubyte *APIENTRY nGetString(GLenum) { return (const GLubyte *)"2.1 no-op"; }
 
 void useGlNoop() {
   nextTexture = 0;
-  gl = {nEnum,          nEnum2,         nBlend,       nClear,    nFloat4,   nFloat4, nEnum,
-        nEnum,          nVoid,          nGenTextures, nVoid,     nEnum,     nFloat2, nTexImage2D,
-        nTexParameterf, nTexParameteri, nFloat2,      nViewport, nGetString};
+  gl = standInTable<false>();
 }
 
 std::vector<GlCall> glCallsNamed(const std::string &name) {

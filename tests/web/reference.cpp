@@ -23,10 +23,7 @@ int main(int argc, char **argv) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_Init(SDL_INIT_VIDEO) < 0) return 1;
   setupVideo(2);
-  layerTex[0] = loadTexture("img/l0.png");
-  layerTex[1] = loadTexture("img/l1.png");
-  layerTex[2] = loadTexture("img/l2.png");
-  fontTex = loadTexture("img/fona.png");
+  loadFrameImages();
   for (long i = 0; i < (t + 9) / 10; ++i) {
     stepWorld();
     simTimeMs += 10;

@@ -1,6 +1,8 @@
-// notepitch.h - the pitch each note-bank slot is made for, and which numbered note file
-// fills which slot. Shared by the asset generator and its tests.
+// notepitch.h - the pitch each note-bank slot is made for, and (from the program's audio
+// set-up) which numbered note file fills which slot. Shared by the asset generator and its
+// tests.
 #pragma once
+#include "notefiles.h"
 
 constexpr int noteCount = 18;
 
@@ -26,6 +28,3 @@ constexpr double noteHz[noteCount] = {
     1567.982,  // G6
     1760.000,  // A6
 };
-
-// "snd/n.ogg", n = 1..18: odd numbers fan out upwards from slot 9, even ones downwards.
-constexpr int noteSlotOfFile(int n) { return n % 2 ? 9 + (n - 1) / 2 : 9 - n / 2; }

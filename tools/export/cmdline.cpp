@@ -20,8 +20,10 @@ constexpr int32_t maxFps = 1000;
 
 static const char help[] = USAGE
     "\n"
-    "Renders the greeting, picture and sound, into a video file. Run it from the folder\n"
-    "that holds snd/ and img/; it needs a display (a hidden window is drawn into) and ffmpeg.\n"
+    "Renders the greeting, picture and sound, into a video file. It reads snd/ and img/ from\n"
+    "the working folder when they are there, else from its build or installation folder;\n"
+    "OUTPUT is taken relative to the working folder. It needs a display (a hidden window is\n"
+    "drawn into) and ffmpeg.\n"
     "  --seconds S  length in seconds (default 580.5: the intro, the whole text, a tail)\n"
     "  --fps F      frames per second, 1 to 1000 (default 60)\n"
     "  OUTPUT       .mp4 (H.264 + AAC) or .webm (VP9 + Opus)\n";

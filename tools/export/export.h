@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 constexpr int frameWidth = 960, frameHeight = 540;
 constexpr int mixRate = 44100;
@@ -18,6 +19,12 @@ struct ExportRequest {
 
 // The command line, checked; bad input ends the process with one line and status 2.
 ExportRequest readCommandLine(int argc, char **argv);
+
+// Where snd/ and img/ are: the working folder, the program's own, or the installation's
+// share/ruvo; enterDataFolder changes into it (status 2 when there is none). Paths the user
+// gave are made absolute first.
+std::string absolutePath(const char *path);
+void enterDataFolder();
 
 // Prints "ruvo-export: <message>" as one line, ends the helpers, removes the partial output
 // and exits with status.

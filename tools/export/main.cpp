@@ -1,8 +1,7 @@
 // main.cpp - ruvo-export: the piece rendered into a video file, picture and sound, by the
 // program's own world, drawing and audio engine, frame by frame and tick by tick.
-#include <unistd.h>
-
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "app.h"
@@ -43,8 +42,9 @@ static bool writeSound(int fd) {
 
 int main(int argc, char **argv) {
   ExportRequest request = readCommandLine(argc, argv);
-  if (access("snd", F_OK) || access("img", F_OK))
-    fail(2, "no snd/ and img/ here: run it from the folder that holds them (build/)");
+  std::string output = absolutePath(request.output);
+  request.output = output.c_str();
+  enterDataFolder();
   reserveOutput(request.output);
 
   // Whole frames covering the length asked for, and the sound of exactly those frames.
@@ -55,10 +55,7 @@ int main(int argc, char **argv) {
 
   // The picture: this process's world stays silent; the sound process plays the same one.
   openOffscreen();
-  layerTex[0] = loadTexture("img/l0.png");
-  layerTex[1] = loadTexture("img/l1.png");
-  layerTex[2] = loadTexture("img/l2.png");
-  fontTex = loadTexture("img/fona.png");
+  loadFrameImages();
   std::vector<uint8_t> picture((size_t)frameWidth * frameHeight * 3);
   startProgress();
   for (int64_t k = 0; k < frameCount; ++k) {

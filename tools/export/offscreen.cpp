@@ -14,12 +14,7 @@ void openOffscreen() {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO) < 0)
     fail(1, "no display to draw on (%s): run it on a desktop or under xvfb-run", SDL_GetError());
-  // The framebuffer the program asks for.
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  requestFramebuffer();
   SDL_Window *surface =
       SDL_CreateWindow("ruvo-export", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, frameWidth,
                        frameHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
