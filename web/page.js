@@ -1,5 +1,7 @@
 // page.js - the page around the program: it starts the piece on the first gesture (or at once
 // where the browser lets sound play without one), offers full screen, and says when it ended.
+// A `greeting` parameter in the address (UTF-8, percent-encoded) is the text that falls; a
+// small form writes such an address.
 'use strict';
 (function () {
   const stage = document.getElementById('stage');
@@ -19,16 +21,45 @@
     quit: (status, toThrow) => { showEnded(status); throw toThrow; },
   };
 
+  // The greeting parameter's bytes as sent: the program itself judges the text, so that a
+  // bad one gets the program's own message (with its byte offset for broken UTF-8).
+  function greetingBytes() {
+    for (const part of location.search.slice(1).split('&')) {
+      const [name, value = ''] = part.split('=');
+      if (name !== 'greeting') continue;
+      const text = value.replace(/\+/g, ' ');
+      const bytes = [];
+      for (let i = 0; i < text.length; ++i) {
+        const hex = text.slice(i + 1, i + 3);
+        if (text[i] === '%' && /^[0-9a-fA-F]{2}$/.test(hex)) {
+          bytes.push(parseInt(hex, 16));
+          i += 2;
+        } else {
+          bytes.push(...new TextEncoder().encode(text[i]));
+        }
+      }
+      return new Uint8Array(bytes);
+    }
+    return null;
+  }
+
   function maybeStart() {
     if (!ready || !wanted || started) return;
     started = true;
     prompt.hidden = true;
     // Any argument gives the 960 x 540 picture, which the page scales to the window.
-    Module.callMain(['window']);
+    const args = ['window'];
+    const greeting = greetingBytes();
+    if (greeting) {
+      Module.FS.writeFile('/greeting.txt', greeting);
+      args.unshift('--greeting', '/greeting.txt');
+    }
+    Module.callMain(args);
   }
 
   function startOnGesture(event) {
     if (event.type === 'keydown' && event.key === 'Escape') return;
+    if (event.target.closest && event.target.closest('#compose, #controls')) return;
     wanted = true;
     maybeStart();
   }
@@ -65,6 +96,31 @@
     toggleFullscreen();
   });
   document.getElementById('again').addEventListener('click', () => location.reload());
+
+  const compose = document.getElementById('compose');
+  const text = document.getElementById('text');
+  const link = document.getElementById('link');
+  function linkFor(greeting) {
+    return location.origin + location.pathname + '?greeting=' + encodeURIComponent(greeting);
+  }
+  document.getElementById('write').addEventListener('click', () => {
+    const greeting = greetingBytes();
+    if (greeting && !text.value) text.value = new TextDecoder().decode(greeting);
+    link.value = linkFor(text.value);
+    compose.showModal();
+  });
+  text.addEventListener('input', () => { link.value = linkFor(text.value); });
+  // Keys typed in the form are the form's: the program (listening on the window) never sees
+  // them, so Escape only closes the form and editing keys keep working.
+  for (const type of ['keydown', 'keyup', 'keypress']) {
+    compose.addEventListener(type, (event) => event.stopPropagation());
+  }
+  document.getElementById('copy').addEventListener('click', () => {
+    link.select();
+    if (navigator.clipboard) navigator.clipboard.writeText(link.value).catch(() => document.execCommand('copy'));
+    else document.execCommand('copy');
+  });
+  document.getElementById('open').addEventListener('click', () => { location.href = link.value; });
   if (!soundNeedsGesture()) {
     wanted = true;
     prompt.hidden = true;
