@@ -51,8 +51,8 @@
     const args = ['window'];
     const greeting = greetingBytes();
     if (greeting) {
-      Module.FS.writeFile('/greeting.txt', greeting);
-      args.unshift('--greeting', '/greeting.txt');
+      Module.FS.writeFile('greeting.txt', greeting);
+      args.unshift('--greeting', 'greeting.txt');
     }
     Module.callMain(args);
   }

@@ -109,6 +109,39 @@ async function openPage(t, { soundWithoutGesture }) {
   return { page, problems, scratch };
 }
 
+// The page's clock is the test's: frame k runs at 20 k ms (+0.5, so that the program's whole
+// milliseconds never sit on an edge). The five black frames end with a 1 ms wait, so the
+// hold starts at 101 ms and ends with the frame at 5101 ms, which takes the start time.
+const holdStart = 101, start = holdStart + 5000;
+// The picture compared: after the intro, with the first letters on their way down.
+const shown = 12005;
+const frameRunner = (page) => (ms) => page.evaluate((v) => window.__frame(v), ms + 0.5);
+async function blackFrames(frame) {
+  for (let k = 1; k <= 5; ++k) await frame(20 * k);
+}
+// From the start up to `until` ms after it, 250 ms a frame (the loop drops lags over 1 s).
+async function runTo(frame, until) {
+  await frame(start);
+  for (let e = 250; e <= until; e = e === until - until % 250 ? until : e + 250) await frame(start + e);
+}
+
+// The page against the desktop's drawing of the same moment (web-reference, with the same
+// greeting options).
+async function assertLooksAsOnTheDesktop(t, page, scratch, options) {
+  const picture = decodePng(await page.screenshot());
+  const referenceFile = path.join(scratch, 'reference.png');
+  execFileSync(path.join(buildDir, 'web-reference'), [...options, String(shown), referenceFile],
+    { cwd: buildDir, stdio: 'ignore' });
+  const reference = decodePng(fs.readFileSync(referenceFile));
+  const { farShare, meanDifference } = comparePictures(picture, reference);
+  t.diagnostic(`pixels far from the desktop's: ${(farShare * 100).toFixed(3)} %, mean difference ${meanDifference.toFixed(2)}`);
+  const discs = discPixels(picture), referenceDiscs = discPixels(reference);
+  t.diagnostic(`disc pixels: ${discs} in the page, ${referenceDiscs} on the desktop`);
+  assert.ok(referenceDiscs > 1000 && Math.abs(discs - referenceDiscs) < referenceDiscs * 0.1);
+  // Software rasterisers differ at edges; the picture one tick later is 0.3 % far already.
+  assert.ok(farShare < 0.002 && meanDifference < 1, 'the picture differs from the desktop\'s');
+}
+
 test('without leave to play sound, the page waits for a click', async (t) => {
   const { page, problems } = await openPage(t, { soundWithoutGesture: false });
   await page.waitForFunction(() => window.Module && window.Module.calledRun, { timeout: 20000, polling: 50 });
@@ -127,28 +160,19 @@ test('the page plays the piece in headless Chromium as the desktop does', async 
   assert.equal(await page.title(), title);
   assert.equal(await page.$eval('#prompt', (p) => p.hidden), true);
 
-  // The page's clock is the test's: frame k runs at 20 k ms (+0.5, so that the program's whole
-  // milliseconds never sit on an edge). The five black frames end with a 1 ms wait, so the
-  // hold starts at 101 ms and ends with the frame at 5101 ms, which takes the start time.
-  const frame = (ms) => page.evaluate((v) => window.__frame(v), ms + 0.5);
-  for (let k = 1; k <= 5; ++k) await frame(20 * k);
-  const holdStart = 101, start = holdStart + 5000;
+  const frame = frameRunner(page);
+  await blackFrames(frame);
   const black = async () => decodePng(await page.screenshot()).data.every((v, i) => i % 4 === 3 || v === 0);
   assert.ok(await black(), 'the canvas is not black as the hold begins');
   const buffersAtHold = await page.evaluate(() => window.__audio.buffers.length);
   for (let ms = 200; ms < start; ms += 500) await frame(ms);
-  await frame(start - 1);
+  await frame(start - 1);  // the hold's last frame
   await page.waitForFunction((n) => window.__audio.buffers.length >= n + 3, { polling: 50 }, buffersAtHold);
   assert.ok(await black(), 'the canvas is not black as the hold ends');
 
-  await frame(start);
   const hitMs = firstHitTick() * 10;
-  let firstHitFrame = 0;
-  const shown = 12005;
-  for (let e = 250; e <= shown; e = e === 12000 ? shown : e + 250) {
-    if (!firstHitFrame && e >= hitMs) firstHitFrame = start + e + 0.5;
-    await frame(start + e);
-  }
+  const firstHitFrame = start + Math.ceil(hitMs / 250) * 250 + 0.5;
+  await runTo(frame, shown);
   await page.waitForFunction((from) => window.__audio.buffers.some((b) => b.t >= from &&
     b.peaks.length === 2 && b.peaks.every((p) => p > 1e-3)), { timeout: 20000, polling: 50 }, firstHitFrame);
   const buffers = await page.evaluate(() => window.__audio.buffers);
@@ -156,18 +180,7 @@ test('the page plays the piece in headless Chromium as the desktop does', async 
   assert.ok(before.length >= 3, 'no sound buffers before the first hit');
   assert.ok(before.every((b) => b.peaks.every((p) => p === 0)), 'sound before the first hit');
 
-  const picture = decodePng(await page.screenshot());
-  const referenceFile = path.join(scratch, 'reference.png');
-  execFileSync(path.join(buildDir, 'web-reference'), [String(shown), referenceFile],
-    { cwd: buildDir, stdio: 'ignore' });
-  const reference = decodePng(fs.readFileSync(referenceFile));
-  const { farShare, meanDifference } = comparePictures(picture, reference);
-  t.diagnostic(`pixels far from the desktop's: ${(farShare * 100).toFixed(3)} %, mean difference ${meanDifference.toFixed(2)}`);
-  const discs = discPixels(picture), referenceDiscs = discPixels(reference);
-  t.diagnostic(`disc pixels: ${discs} in the page, ${referenceDiscs} on the desktop`);
-  assert.ok(referenceDiscs > 1000 && Math.abs(discs - referenceDiscs) < referenceDiscs * 0.1);
-  // Software rasterisers differ at edges; the picture one tick later is 0.3 % far already.
-  assert.ok(farShare < 0.002 && meanDifference < 1, 'the picture differs from the desktop\'s');
+  await assertLooksAsOnTheDesktop(t, page, scratch, []);
 
   // Escape's release ends the piece at the next pass: the loop and the sound stop.
   await page.keyboard.press('Escape');
