@@ -67,6 +67,8 @@
   function showEnded(status) {
     if (status !== 0) {
       message.textContent = lastLine || 'The program stopped (status ' + status + ').';
+      // The program's own failure to draw: here that means no WebGL 2.
+      if (status === -1) message.textContent += ' This page needs a browser with WebGL 2.';
       message.hidden = false;
     }
     ended.hidden = false;

@@ -78,13 +78,14 @@ function discPixels(picture) {
 // A local server and a headless Chromium with a new empty profile, both ended (by their
 // process) when the test ends, and a 960 x 540 page of the build, instrumented before its
 // scripts run; `problems` collects every page error, console error and failed request.
-async function openPage(t, { soundWithoutGesture }) {
+async function openPage(t, { soundWithoutGesture, extraArgs = [] }) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ruvo-web-'));
   const { server, url } = await startServer(scratch);
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--disable-background-networking', '--no-first-run', '--no-default-browser-check',
     '--disable-extensions'];
   if (soundWithoutGesture) args.push('--autoplay-policy=no-user-gesture-required');
+  args.push(...extraArgs);
   if (process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: chromium, headless: true, userDataDir: path.join(scratch, 'profile'), args,
@@ -190,5 +191,13 @@ test('the page plays the piece in headless Chromium as the desktop does', async 
   await frame(start + shown + 40);
   assert.equal(await page.evaluate(() => window.__pending()), 0, 'the loop goes on');
   await page.waitForFunction(() => window.__audio.contexts.every((c) => c.state === 'closed'), { timeout: 5000, polling: 50 });
+  assert.deepEqual(problems, []);
+});
+
+test('without WebGL 2 the program ends as when GL cannot be had, and the page says why', async (t) => {
+  const { page, problems } = await openPage(t, { soundWithoutGesture: true, extraArgs: ['--disable-webgl2'] });
+  await page.waitForSelector('#ended:not([hidden])', { timeout: 20000, polling: 50 });
+  assert.equal(await page.$eval('#message', (m) => m.textContent),
+    'Something went wrong! This page needs a browser with WebGL 2.');
   assert.deepEqual(problems, []);
 });
