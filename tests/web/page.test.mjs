@@ -151,6 +151,17 @@ test('without leave to play sound, the page waits for a click', async (t) => {
   await page.mouse.click(480, 270);
   await page.waitForFunction(() => window.__pending() > 0, { timeout: 20000, polling: 50 });
   assert.equal(await page.$eval('#prompt', (p) => p.hidden), true);
+
+  // The 16:9 picture sits in the middle of a wider or taller window, with bars; a double
+  // click fills the screen with it.
+  const box = () => page.$eval('#canvas', (c) => { const r = c.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; });
+  await page.setViewport({ width: 1200, height: 540 });
+  assert.deepEqual(await box(), [120, 0, 960, 540]);
+  await page.setViewport({ width: 960, height: 740 });
+  assert.deepEqual(await box(), [0, 100, 960, 540]);
+  await page.mouse.click(480, 370, { count: 2 });
+  await page.waitForFunction(() => document.fullscreenElement && document.fullscreenElement.id === 'stage',
+    { timeout: 5000, polling: 50 });
   assert.deepEqual(problems, []);
 });
 
