@@ -10,6 +10,11 @@
 
 extern const char windowTitle[];
 
+// The command line, read before anything starts: --help prints the usage and ends with
+// status 0, --greeting FILE sets the greeting (bad input ends with status 2). Returns the
+// argument count for setupVideo, the options left out.
+int readOptions(int argc, char **argv);
+
 extern uint32_t startTicks;
 extern int32_t elapsedMs;
 

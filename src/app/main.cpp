@@ -5,7 +5,7 @@
 #include "app.h"
 
 int main(int argc, char **argv) {
-  (void)argv;
+  argc = readOptions(argc, argv);
 #ifndef _WIN32
   // Only drivers that show a picture: without a display SDL would otherwise fall back to
   // its offscreen driver and run unseen. SDL_VIDEODRIVER in the environment still wins.

@@ -27,7 +27,8 @@ static void browserFrame() {
 }
 
 int main(int argc, char **argv) {
-  (void)argv;
+  // The page passes "--greeting FILE" for a greeting in its address, and "window".
+  argc = readOptions(argc, argv);
   startUp(argc);
   // Frames at the display's own rate; main does not return (the page keeps the program).
   emscripten_set_main_loop(browserFrame, 0, 1);

@@ -3,7 +3,7 @@
 
 // Read as it falls: one space between words, four between phrases, two or three after
 // a sentence, eight and ten between the parts, and eighteen before it starts again.
-const char greetingText[] =
+static const char builtInGreeting[] =
     "Hello!  Happy New Year!    Welcome    to 2027.  Twelve    brand new    "
     "months    are waiting.   Bright.  Generous.  Unwritten.        "
     "May    this year    bring    wonderful    health    to you    and everyone    "
@@ -16,3 +16,5 @@ const char greetingText[] =
     "matter too.   Stay curious.  Stay hopeful.    Celebrate    every    little    "
     "victory.  Cheers    to friendship    togetherness    adventure    "
     "and new beginnings!    Happy    New Year    2027!                  ";
+
+const char *greetingText = builtInGreeting;

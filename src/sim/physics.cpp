@@ -68,7 +68,7 @@ static void rampContact(Body &b, const Body &s, float tSec) {
   b.vx = (newX - px) * 0.25f + b.vx;
   b.x = newX;
   if (b.kind != Letter) return;
-  playHit(tSec, 1 + b.ch % 3, 0.2f, newX);
+  playHit(tSec, 1 + (b.ch & 255) % 3, 0.2f, newX);  // the code as a byte: ch may be negative
   addSpark(newX, b.y + r, 1);
 }
 

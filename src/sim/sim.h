@@ -36,7 +36,9 @@ extern int32_t sparkHead;
 extern int32_t bodyCursor;
 extern int32_t textCursor;
 extern int32_t spawnCountdown;
-extern const char greetingText[];
+// The text that falls, zero-terminated, in code page 1252 (greetingfile.h): the built-in
+// greeting unless another is set before the first tick.
+extern const char *greetingText;
 
 // Simulation clock in ms, advanced by the main loop by 10 after each tick.
 extern int32_t simTimeMs;
@@ -46,6 +48,8 @@ int32_t allocBody();
 void addSpark(float x, float y, int32_t age);
 void ageSparks();
 void runSpawner();
+// Ticks the spawner takes for one pass over greetingText: 50 a character, 100 a space.
+int32_t greetingPassTicks();
 void stepWorld();
 
 // One disc's part of a tick starting at tSec seconds: motion, contacts, floor, walls and

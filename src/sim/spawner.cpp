@@ -26,3 +26,9 @@ void runSpawner() {
   }
   spawnCountdown = spawnCountdown - 1;
 }
+
+int32_t greetingPassTicks() {
+  int32_t ticks = 0;
+  for (const char *c = greetingText; *c; ++c) ticks += *c == ' ' ? 100 : 50;
+  return ticks;
+}

@@ -1,8 +1,12 @@
 // images_test.cpp - the generated images, decoded as the toy decodes them: sizes, the
-// opaque sky and the see-through overlays, the glyph atlas cell by cell, and the icons.
+// opaque sky and the see-through overlays, the glyph atlas cell by cell (code page 1252),
+// and the icons.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "assetfiles.h"
+#include "greetingfile.h"
 
 static Image decoded(const std::string &path) {
   Image image;
@@ -78,11 +82,18 @@ static Cell cellOf(const Image &atlas, int code) {
   return c;
 }
 
-TEST(Atlas, printableCodesHoldCentredWhiteGlyphsInsideTheSampledSquare) {
+// Code page 1252 shows a character at every code from 32 to 126 and 128 to 255 but five;
+// all of them have ink but the two spaces.
+static bool inked(int code) { return cp1252Char(code) >= 0 && code != 32 && code != 160; }
+
+TEST(Atlas, everyCharacterOfTheCodePageHasACentredWhiteGlyphInsideTheSampledSquare) {
   Image atlas = decoded("img/fona.png");
   ASSERT_EQ(atlas.width, atlas.height);
-  for (int code = 33; code <= 126; code++) {
-    SCOPED_TRACE(testing::Message() << "code " << code << " '" << (char)code << "'");
+  int glyphs = 0;
+  for (int code = 0; code < 256; code++) {
+    if (!inked(code)) continue;
+    ++glyphs;
+    SCOPED_TRACE(testing::Message() << "code " << code << " U+" << std::hex << cp1252Char(code));
     Cell c = cellOf(atlas, code);
     ASSERT_LE(c.inkX0, c.inkX1) << "empty cell";
     EXPECT_TRUE(c.allWhite);
@@ -95,6 +106,28 @@ TEST(Atlas, printableCodesHoldCentredWhiteGlyphsInsideTheSampledSquare) {
     EXPECT_NEAR((c.inkX0 + c.inkX1) * 0.5, c.size * 0.5, 2.0);
     EXPECT_NEAR((c.inkY0 + c.inkY1) * 0.5, c.size * 0.5, 2.0);
   }
+  EXPECT_EQ(glyphs, 94 + 27 + 95);
+}
+
+// Each glyph is its own: an accented letter is not its base letter, a sign not another. Only
+// the soft hyphen and the middle dot, centred in their cells, look like the hyphen and the
+// full stop.
+TEST(Atlas, noTwoCharactersShareAGlyph) {
+  Image atlas = decoded("img/fona.png");
+  int size = atlas.width / 16;
+  auto alphaOf = [&](int code) {
+    std::string alpha;
+    for (int y = 0; y < size; y++)
+      for (int x = 0; x < size; x++)
+        alpha += (char)atlas.at((code & 15) * size + x, (code >> 4) * size + y)[3];
+    return alpha;
+  };
+  std::map<std::string, int> codeOfGlyph;
+  for (int code = 0; code < 256; code++) {
+    if (!inked(code) || code == 0xad || code == 0xb7) continue;
+    auto [at, fresh] = codeOfGlyph.emplace(alphaOf(code), code);
+    EXPECT_TRUE(fresh) << "codes " << at->second << " and " << code << " look alike";
+  }
 }
 
 // Drawn at 16 x 16 on screen, a capital must fill most of its cell to stay legible.
@@ -106,10 +139,10 @@ TEST(Atlas, capitalsFillMostOfTheirCell) {
   }
 }
 
-TEST(Atlas, spaceAndNonPrintableCodesAreEmpty) {
+TEST(Atlas, spacesAndCodesOfNoCharacterAreEmpty) {
   Image atlas = decoded("img/fona.png");
   for (int code = 0; code < 256; code++) {
-    if (code >= 33 && code <= 126) continue;
+    if (inked(code)) continue;
     Cell c = cellOf(atlas, code);
     EXPECT_GT(c.inkX0, c.inkX1) << "code " << code;
   }

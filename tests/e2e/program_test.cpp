@@ -2,6 +2,11 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "app.h"
 #include "runner.h"
 #include "xserver.h"
@@ -24,6 +29,13 @@ class Program_ : public testing::Test {
   Window start(const std::vector<std::string> &args) {
     program = launch(buildDir, args, {"SDL_AUDIODRIVER=dummy"});
     return findWindow(display, program.pid, 20);
+  }
+  void expectFullScreen(Window w) {
+    int width, height, screenWidth, screenHeight;
+    windowSize(display, w, &width, &height);
+    screenSize(display, &screenWidth, &screenHeight);
+    EXPECT_EQ(width, screenWidth);
+    EXPECT_EQ(height, screenHeight);
   }
 };
 
@@ -74,13 +86,70 @@ TEST_F(Program_, OtherKeysDoNothing) {
 TEST_F(Program_, FullScreenWithoutArgumentAndCloseRequest) {
   Window w = start({});
   ASSERT_NE(w, 0u);
-  int width, height, screenWidth, screenHeight;
-  windowSize(display, w, &width, &height);
-  screenSize(display, &screenWidth, &screenHeight);
-  EXPECT_EQ(width, screenWidth);
-  EXPECT_EQ(height, screenHeight);
+  expectFullScreen(w);
   requestClose(display, w);  // read by the first loop pass, after the hold
   EXPECT_EQ(waitExit(program, 12), 0);
+}
+
+// A greeting file of `text` for this test process, removed when it ends.
+static std::string greetingFile(const char *name, const std::string &text) {
+  std::string path = "/tmp/ruvo-e2e-" + std::to_string(getpid()) + "-" + name;
+  FILE *f = fopen(path.c_str(), "wb");
+  fwrite(text.data(), 1, text.size(), f);
+  fclose(f);
+  static std::vector<std::string> files;
+  if (files.empty())
+    atexit([] {
+      for (const std::string &file : files) unlink(file.c_str());
+    });
+  files.push_back(path);
+  return path;
+}
+
+// --greeting FILE is an option, not the argument that asks for a window.
+TEST_F(Program_, FullScreenWithAGreetingOnly) {
+  Window w = start({"--greeting", greetingFile("full.txt", "Bonne année !")});
+  ASSERT_NE(w, 0u);
+  expectFullScreen(w);
+  requestClose(display, w);
+  EXPECT_EQ(waitExit(program, 12), 0);
+}
+
+// The usage, and greetings that cannot be used: the process ends before video starts (there
+// is no display, which would otherwise be reported), with one line and its status.
+TEST(ProgramCommandLine, HelpAndRefusedGreetingsEndBeforeAnythingStarts) {
+  std::string bad = greetingFile("bad.txt", "Hyv\xe4\xe4 uutta vuotta"),
+              greek = greetingFile("greek.txt", "Χρόνια πολλά");
+  struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;  // the start of each
+  } cases[] = {
+      {{"--help"}, 0, "usage: ruvo [--greeting FILE] [window]\n", ""},
+      {{"window", "--help"}, 0, "usage: ruvo ", ""},
+      {{"--greeting"}, 2, "", "ruvo: --greeting wants a FILE"},
+      {{"--greeting", "/nonexistent/greeting.txt"},
+       2,
+       "",
+       "ruvo: cannot read the greeting \"/nonexistent/greeting.txt\": No such file or directory\n"},
+      {{"window", "--greeting", bad}, 2, "", "ruvo: " + bad + ": invalid UTF-8 at byte offset 3\n"},
+      {{"--greeting", greek, "window"},
+       2,
+       "",
+       "ruvo: " + greek + ": line 1, column 1: \"Χ\" (U+03A7) is not in code page 1252\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.args.size() << " arguments, " << c.args.back());
+    Program p = launch(buildDir, c.args, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(waitExit(p, 10), c.status);
+    std::string out = readFile(p.out), err = readFile(p.err);
+    EXPECT_EQ(out.compare(0, c.out.size(), c.out), 0) << out;
+    EXPECT_EQ(err.compare(0, c.err.size(), c.err), 0) << err;
+    EXPECT_EQ(c.status == 0 ? err : out, "");
+    if (c.status != 0) {
+      EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    }
+  }
 }
 
 TEST(ProgramWithoutDisplay, ReportsVideoFailureAndExitsZero) {

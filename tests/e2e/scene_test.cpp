@@ -18,10 +18,11 @@ static const std::string buildDir = RUVO_BUILD_DIR;
 // Runs the program windowed for `seconds` after its window appears, grabs the picture, and
 // ends it with Escape; returns the exit status.
 static int runAndGrab(const std::vector<std::string> &env, double seconds,
-                      std::vector<uint32_t> *pixels, const char *shotName) {
+                      std::vector<uint32_t> *pixels, const char *shotName,
+                      const std::vector<std::string> &args = {"window"}) {
   EXPECT_NE(startXServer(1280, 720), "");
   Display *d = openDisplay();
-  Program p = launch(buildDir, {"window"}, env);
+  Program p = launch(buildDir, args, env);
   Window w = findWindow(d, p.pid, 20);
   EXPECT_NE(w, 0u);
   if (!w) {
@@ -58,6 +59,40 @@ TEST(Scene, AfterTheIntroLayersAndDiscsShow) {
   expectScene(pixels);
   // The first letters are on the upper ramp by now.
   EXPECT_GT(bluePixelsOverUpperRamp(pixels), 200) << "no letter disc on the upper ramp";
+}
+
+// Orange glyph pixels with a letter disc's blue close by on the same row.
+static int orangeOnBlue(const std::vector<uint32_t> &pixels) {
+  auto blue = [&](int x, int y) {
+    uint32_t p = pixels[(size_t)y * 960 + x];
+    int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+    return b > 150 && b > r + 60 && b > g + 20;
+  };
+  int orange = 0;
+  for (int y = 0; y < 540; ++y)
+    for (int x = 20; x < 940; ++x) {
+      uint32_t p = pixels[(size_t)y * 960 + x];
+      int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+      if (r > 200 && g > 90 && g < 170 && b < 80 && (blue(x - 20, y) || blue(x + 20, y))) ++orange;
+    }
+  return orange;
+}
+
+// A greeting of letters beyond ASCII, from several languages: their discs carry their glyphs.
+TEST(Scene, OwnGreetingInOtherLettersDrawsThem) {
+  std::string path = "/tmp/ruvo-e2e-greeting-" + std::to_string(getpid()) + ".txt";
+  FILE *f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fputs("ÆØÅ ÄÖÜß ÑÉÈÇ ŒŠŽ € æøå äöü ñéèç œšž", f);
+  fclose(f);
+  std::vector<uint32_t> pixels;
+  int status = runAndGrab({"SDL_AUDIODRIVER=dummy"}, 5 + 10 + 6, &pixels, "own-greeting.png",
+                          {"--greeting", path, "window"});
+  unlink(path.c_str());
+  EXPECT_EQ(status, 0);
+  expectScene(pixels);
+  EXPECT_GT(bluePixelsOverUpperRamp(pixels), 200) << "no letter disc on the upper ramp";
+  EXPECT_GT(orangeOnBlue(pixels), 100) << "the discs carry no glyphs";
 }
 
 TEST(Scene, WithoutAnyAudioDeviceItRunsAndDrawsSilently) {

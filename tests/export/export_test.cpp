@@ -1,6 +1,7 @@
 // export_test.cpp - exports checked as the person who gets the file would see them: the
 // streams, the picture at 5 s against the program's own drawing, the first hit in the sound
-// against the world's trace, and both formats made twice with the same result.
+// against the world's trace, both formats made twice with the same result, and a greeting of
+// one's own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "exportrun.h"
 #include "gfx.h"
+#include "greetingfile.h"
 #include "sim.h"
 #include "xserver.h"
 
@@ -84,6 +86,35 @@ const std::string *streamOf(const std::vector<std::string> &streams, const char 
   for (const std::string &s : streams)
     if (field(s, "codec_type") == type) return &s;
   return nullptr;
+}
+
+// A greeting of one's own: the default length is the intro, one pass of the text (11
+// characters and 3 spaces, the line break being one: 8.5 s) and the tail, and its letters
+// are the ones drawn.
+TEST(Export, AGreetingOfItsOwnSetsTheLengthAndTheLetters) {
+  ASSERT_NE(startXServer(), "");
+  const std::string text = scratchDir() + "/greeting.txt", video = scratchDir() + "/own.mp4";
+  FILE *f = fopen(text.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fputs("Gott nytt år!\n", f);
+  fclose(f);
+  Outcome run = runExport({"--greeting", text, "--fps", "10", video});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  std::vector<std::string> streams = probeStreams(video);
+  const std::string *picture = streamOf(streams, "video"), *sound = streamOf(streams, "audio");
+  ASSERT_TRUE(picture && sound);
+  EXPECT_EQ(field(*picture, "nb_read_frames"), "215");
+  EXPECT_NEAR(atof(field(*picture, "duration").c_str()), 21.5, 0.05);
+  EXPECT_NEAR(atof(field(*sound, "duration").c_str()), 21.5, 0.05);
+
+  // Frame 120 shows 12000 ms: the first letters of the text on the upper ramp.
+  char why[1024];
+  ASSERT_TRUE(readGreeting(text.c_str(), why, sizeof why)) << why;
+  Reference reference;
+  Picture decoded = decodedFrame(video, 120);
+  ASSERT_EQ(decoded.size(), (size_t)width * height * 3);
+  EXPECT_LT(meanAbsError(decoded, reference.drawnAt(12000)), 1.5);
 }
 
 TEST(Export, TwentySecondsGiveTheStreamsThePictureAtFiveSecondsAndTheFirstHit) {

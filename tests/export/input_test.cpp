@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"TwoOutputs", {"@/a.mp4", "@/b.mp4"}},
                     Refusal{"UnknownOption", {"--frames", "10", "@/a.mp4"}},
                     Refusal{"SecondsWithoutValue", {"@/a.mp4", "--seconds"}},
+                    Refusal{"GreetingWithoutFile", {"@/a.mp4", "--greeting"}},
+                    Refusal{"GreetingUnreadable", {"--greeting", "@/none.txt", "@/a.mp4"}},
                     Refusal{"ZeroSeconds", {"--seconds", "0", "@/a.mp4"}},
                     Refusal{"NegativeSeconds", {"--seconds", "-3", "@/a.mp4"}},
                     Refusal{"SecondsBelowAMillisecond", {"--seconds", "0.0004", "@/a.mp4"}},

@@ -235,6 +235,22 @@ TEST_F(Unpacked, EachLauncherRunsTheProgramFromAnywhere) {
   }
 }
 
+// A greeting file named relative to the caller's folder is found there, though the program
+// runs in its data folder: this one is read, and refused for its Latin-1 bytes.
+TEST_F(Unpacked, LauncherFindsAGreetingFromTheCallersFolder) {
+  const std::string folder = root + "/my greetings";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  FILE *f = fopen((folder + "/hyvää.txt").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fputs("Hyv\xe4\xe4 uutta vuotta", f);
+  fclose(f);
+  program = launchPath(root + "/usr/bin/ruvo", folder, {"window", "--greeting", "hyvää.txt"},
+                       {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+  EXPECT_EQ(waitExit(program, 10), 2);
+  EXPECT_EQ(readFile(program.err),
+            "ruvo: " + folder + "/hyvää.txt: invalid UTF-8 at byte offset 3\n");
+}
+
 TEST_F(Unpacked, LauncherShowsTheWindowInTheDataFolderAndEscapeEndsIt) {
   ASSERT_NE(startXServer(1280, 720), "");
   display = openDisplay();

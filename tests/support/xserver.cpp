@@ -19,6 +19,7 @@ void stopXServer() {
 }
 
 std::string startXServer(int width, int height) {
+  stopXServer();  // one server per process: a test run after another replaces the first's
   int fds[2];
   if (pipe(fds) != 0) return "";
   char screen[64], fd[16];
@@ -34,8 +35,9 @@ std::string startXServer(int width, int height) {
     _exit(127);
   }
   close(fds[1]);
+  static bool stopsAtExit;
+  if (!stopsAtExit) stopsAtExit = atexit(stopXServer) == 0;
   serverPid = pid;
-  atexit(stopXServer);
   // Xvfb writes the display number and a newline once it accepts connections.
   char buf[32] = {0};
   size_t n = 0;

@@ -15,11 +15,16 @@ const buildDir = path.join(root, 'build');
 const chromium = process.env.CHROMIUM || '/usr/lib/chromium/chromium';
 const title = fs.readFileSync(path.join(root, 'src/app/title.cpp'), 'utf8').match(/windowTitle\[\] = "(.*)"/)[1];
 
-test('ruvo-trace.js prints exactly what the native ruvo-trace prints', () => {
+test('ruvo-trace.js prints exactly what the native ruvo-trace prints', (t) => {
   const options = { maxBuffer: 256 << 20 };
-  const web = execFileSync('node', [path.join(webDir, 'ruvo-trace.js'), '120000'], options);
-  const native = execFileSync(path.join(buildDir, 'ruvo-trace'), ['120000'], options);
-  assert.ok(web.length > 0 && web.equals(native), 'the traces differ');
+  const greeting = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'ruvo-trace-')), 'greeting.txt');
+  t.after(() => fs.rmSync(path.dirname(greeting), { recursive: true, force: true }));
+  fs.writeFileSync(greeting, 'Grüße aus Köln, Æsa! «Þór» — 5 € …\n');
+  for (const args of [['120000'], ['--greeting', greeting, '120000']]) {
+    const web = execFileSync('node', [path.join(webDir, 'ruvo-trace.js'), ...args], options);
+    const native = execFileSync(path.join(buildDir, 'ruvo-trace'), args, options);
+    assert.ok(web.length > 0 && web.equals(native), 'the traces differ: ' + args.join(' '));
+  }
 });
 
 // The first tick that plays a hit, from the native trace.
@@ -210,5 +215,39 @@ test('without WebGL 2 the program ends as when GL cannot be had, and the page sa
   await page.waitForSelector('#ended:not([hidden])', { timeout: 20000, polling: 50 });
   assert.equal(await page.$eval('#message', (m) => m.textContent),
     'Something went wrong! This page needs a browser with WebGL 2.');
+  assert.deepEqual(problems, []);
+});
+
+test('a greeting in the address, written with the form, falls as on the desktop', async (t) => {
+  const { page, problems, scratch } = await openPage(t, { soundWithoutGesture: true });
+  const text = 'Grüße, Æsa! — «Þór» 5 €';
+  await page.click('#write');
+  await page.type('#text', text);
+  const link = await page.$eval('#link', (input) => input.value);
+  assert.equal(new URL(link).searchParams.get('greeting'), text);
+  await page.goto(link);
+  await page.waitForFunction(() => window.__pending() > 0, { timeout: 20000, polling: 50 });
+  const frame = frameRunner(page);
+  await blackFrames(frame);
+  await runTo(frame, shown);
+  const file = path.join(scratch, 'greeting.txt');
+  fs.writeFileSync(file, text);
+  await assertLooksAsOnTheDesktop(t, page, scratch, ['--greeting', file]);
+  assert.deepEqual(problems, []);
+});
+
+test('a greeting the program refuses ends the page with the program\'s message', async (t) => {
+  const { page, problems } = await openPage(t, { soundWithoutGesture: true });
+  const cases = [
+    ['A%FFB', 'ruvo: greeting.txt: invalid UTF-8 at byte offset 1'],
+    ['Hi%20%F0%9F%8E%89', 'ruvo: greeting.txt: line 1, column 4: "\u{1F389}" (U+1F389) is not in code page 1252'],
+    ['%20%20', 'ruvo: greeting.txt: no character that falls: the text is empty or only spaces'],
+  ];
+  for (const [query, line] of cases) {
+    await page.goto(page.url().split('?')[0] + '?greeting=' + query);
+    await page.waitForSelector('#ended:not([hidden])', { timeout: 20000, polling: 50 });
+    assert.equal(await page.$eval('#message', (m) => m.hidden ? '' : m.textContent), line);
+    assert.equal(await page.evaluate(() => window.__pending()), 0);
+  }
   assert.deepEqual(problems, []);
 });

@@ -1,7 +1,8 @@
-// reference.cpp - web-reference T OUT.png: the desktop's picture at t = T ms after the hold,
-// as the loop draws it when it reaches T from a whole number of ticks (T / 10 ticks rounded
-// up have run), read back from a 960 x 540 window on a private Xvfb with Mesa's software GL.
-// Run from the build folder, which holds img/. The browser test compares the page with it.
+// reference.cpp - web-reference [--greeting FILE] T OUT.png: the desktop's picture at t = T ms
+// after the hold, as the loop draws it when it reaches T from a whole number of ticks (T / 10
+// ticks rounded up have run), read back from a 960 x 540 window on a private Xvfb with Mesa's
+// software GL. Run from the build folder, which holds img/. The browser test compares the
+// page with it.
 #include <stb_image_write.h>
 
 #include <cstdio>
@@ -9,13 +10,15 @@
 #include <vector>
 
 #include "gfx.h"
+#include "greetingfile.h"
 #include "sim.h"
 #include "xserver.h"
 
 int main(int argc, char **argv) {
+  argc = takeGreetingOption(argc, argv, "web-reference");
   long t = argc == 3 ? strtol(argv[1], nullptr, 10) : -1;
   if (t < 0 || t > 1000000) {
-    fprintf(stderr, "usage: web-reference T OUT.png  (T in ms, 0 to 1000000)\n");
+    fprintf(stderr, "usage: web-reference [--greeting FILE] T OUT.png  (T in ms, 0 to 1000000)\n");
     return 2;
   }
   if (startXServer(960, 540).empty()) return 1;

@@ -1,4 +1,5 @@
-// cmdline.cpp - ruvo-export [--seconds S] [--fps F] OUTPUT, read and checked before any work.
+// cmdline.cpp - ruvo-export [--greeting FILE] [--seconds S] [--fps F] OUTPUT, read and checked
+// before any work.
 #include <strings.h>
 
 #include <cerrno>
@@ -8,11 +9,14 @@
 #include <cstring>
 
 #include "export.h"
+#include "greetingfile.h"
+#include "sim.h"
 
-#define USAGE "usage: ruvo-export [--seconds S] [--fps F] OUTPUT.mp4|OUTPUT.webm"
+#define USAGE "usage: ruvo-export [--greeting FILE] [--seconds S] [--fps F] OUTPUT.mp4|OUTPUT.webm"
 
-// The intro, one whole pass of the greeting and a few seconds for the reverb to die away.
-constexpr int32_t defaultDurationMs = 10000 + 567500 + 3000;
+// The default length: the intro, one whole pass of the greeting and a few seconds for the
+// reverb to die away (580.5 s for the built-in greeting).
+constexpr int32_t introMs = 10000, tailMs = 3000;
 constexpr int32_t maxDurationMs = 86400 * 1000;
 // Frame k is drawn at round(k * 1000 / F) ms; more than 1000 frames a second would repeat
 // times.
@@ -24,9 +28,12 @@ static const char help[] = USAGE
     "the working folder when they are there, else from its build or installation folder;\n"
     "OUTPUT is taken relative to the working folder. It needs a display (a hidden window is\n"
     "drawn into) and ffmpeg.\n"
-    "  --seconds S  length in seconds (default 580.5: the intro, the whole text, a tail)\n"
-    "  --fps F      frames per second, 1 to 1000 (default 60)\n"
-    "  OUTPUT       .mp4 (H.264 + AAC) or .webm (VP9 + Opus)\n";
+    "  --greeting FILE  the text that falls instead of the built-in greeting: UTF-8 in the\n"
+    "                   letters and signs of code page 1252; - reads standard input\n"
+    "  --seconds S      length in seconds (default: the intro, one pass of the text and a\n"
+    "                   tail; 580.5 for the built-in greeting)\n"
+    "  --fps F          frames per second, 1 to 1000 (default 60)\n"
+    "  OUTPUT           .mp4 (H.264 + AAC) or .webm (VP9 + Opus)\n";
 
 static int32_t readSeconds(const char *text) {
   char *end;
@@ -57,7 +64,8 @@ static VideoFormat formatOf(const char *output) {
 }
 
 ExportRequest readCommandLine(int argc, char **argv) {
-  ExportRequest request{defaultDurationMs, 60, Mp4, nullptr};
+  argc = takeGreetingOption(argc, argv, "ruvo-export");
+  ExportRequest request{introMs + greetingPassTicks() * 10 + tailMs, 60, Mp4, nullptr};
   for (int i = 1; i < argc; ++i) {
     const char *arg = argv[i];
     bool seconds = !strcmp(arg, "--seconds"), fps = !strcmp(arg, "--fps");

@@ -1,11 +1,13 @@
 // trace.cpp - ruvo-trace: runs the world for a number of ticks and prints every play call
 // and then the whole world, one record a line, so that two builds can be compared byte
-// for byte. "ruvo-trace --text" prints the greeting instead.
+// for byte. "ruvo-trace --text" prints the greeting instead, one byte per character, as the
+// world holds it; "--greeting FILE" (before or after) sets another.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "greetingfile.h"
 #include "sim.h"
 
 static long long tickNumber;  // the running tick, counted from 1
@@ -42,10 +44,12 @@ static bool parseTicks(const char *arg, long long *ticks) {
 }
 
 int main(int argc, char **argv) {
+  argc = takeGreetingOption(argc, argv, "ruvo-trace");
   long long ticks = 0;
   bool text = argc == 2 && strcmp(argv[1], "--text") == 0;
   if (argc != 2 || (!text && !parseTicks(argv[1], &ticks))) {
-    fprintf(stderr, "usage: ruvo-trace TICKS | ruvo-trace --text\n");
+    fprintf(stderr,
+            "usage: ruvo-trace [--greeting FILE] TICKS | ruvo-trace [--greeting FILE] --text\n");
     return 2;
   }
   if (text) {
