@@ -45,6 +45,10 @@ BENCHMARK_CAPTURE(uploadImage, 960x540, 960, 540)
 BENCHMARK_CAPTURE(uploadImage, 2048x2048, 2048, 2048)
     ->Name("uploadTexture/2048x2048")
     ->Unit(benchmark::kMillisecond);
+// The largest image accepted (imagePixelLimit).
+BENCHMARK_CAPTURE(uploadImage, 4096x4096, 4096, 4096)
+    ->Name("uploadTexture/4096x4096")
+    ->Unit(benchmark::kMillisecond);
 
 // Decoding alone, the part of an upload that belongs to the image library.
 static void decodeImage(benchmark::State &state, int w, int h) {

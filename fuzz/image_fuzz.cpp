@@ -2,7 +2,6 @@
 // mip chain built from its summed-area tables and every level handed to the recording GL table,
 // whose copy of each level reads the whole buffer it is given. A decoded image must come with a
 // complete chain down to 1 x 1 and its four parameters; an undecodable one with no call at all.
-#include <stb_image.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,21 +12,12 @@
 #include "gfx.h"
 #include "glrecorder.h"
 
-// Images above this many pixels are refused before decoding: the work area alone takes 36
-// bytes a pixel past 8,421,504 pixels, and the fuzzer's memory limit would cut in. The limit
-// still lets in the images whose table sums need 64 bits.
-static const size_t pixelLimit = (size_t)1 << 24;
-
 static void check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const std::string path = "/dev/shm/ruvo-fuzz-image-" + std::to_string(getpid());
-  int w, h, channels;
-  if (stbi_info_from_memory(data, (int)std::min(size, (size_t)INT32_MAX), &w, &h, &channels) &&
-      (size_t)w * (size_t)h > pixelLimit)
-    return 0;
   FILE *file = fopen(path.c_str(), "wb");
   if (!file) return 0;
   fwrite(data, 1, size, file);

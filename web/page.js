@@ -13,13 +13,19 @@
 
   window.Module = {
     canvas: canvas,
-    // A program that fails says why in its last line, which the page shows when it ends.
-    print: (text) => { lastLine = text; console.log(text); },
-    printErr: (text) => { lastLine = text; console.log(text); },
+    // A program that fails says why in its last line, which the page shows when it ends (the
+    // toolchain's own notes about its GL emulation are not the program's).
+    print: (text) => { noteLine(text); },
+    printErr: (text) => { noteLine(text); },
     onRuntimeInitialized: () => { ready = true; maybeStart(); },
     // Every ending of the program comes through here, its status with it.
     quit: (status, toThrow) => { showEnded(status); throw toThrow; },
   };
+
+  function noteLine(text) {
+    console.log(text);
+    if (!text.startsWith('WARNING: using emscripten GL')) lastLine = text;
+  }
 
   // The greeting parameter's bytes as sent: the program itself judges the text, so that a
   // bad one gets the program's own message (with its byte offset for broken UTF-8).
@@ -65,10 +71,12 @@
   }
 
   function showEnded(status) {
-    if (status !== 0) {
+    if (status !== 0 || lastLine) {
       message.textContent = lastLine || 'The program stopped (status ' + status + ').';
-      // The program's own failure to draw: here that means no WebGL 2.
-      if (status === -1) message.textContent += ' This page needs a browser with WebGL 2.';
+      // The program's own failures to draw: here they mean no WebGL 2.
+      if (status === -1 || lastLine.startsWith('Video mode set failed')) {
+        message.textContent += ' This page needs a browser with WebGL 2.';
+      }
       message.hidden = false;
     }
     ended.hidden = false;

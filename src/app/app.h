@@ -3,7 +3,8 @@
 //   pumpEvents()   drains the event queue; Escape released or a close request ends the process
 //   runFrame()     one frame pass: the ticks that are due, then a picture if any tick ran
 //   planFrame()    the pure decision behind runFrame, for a given elapsed and simulation time
-//   startUp(argc)  the start-up before the black frames: SDL, sound, window, images, title
+//   startUp(argc, argv)  the start-up before the black frames: options, SDL, sound, window,
+//                        images, title
 //   presentBlankFrame()  one of the black frames that follow it
 #pragma once
 #include <cstdint>
@@ -18,7 +19,7 @@ int readOptions(int argc, char **argv);
 extern uint32_t startTicks;
 extern int32_t elapsedMs;
 
-void startUp(int argc);
+void startUp(int argc, char **argv);
 void presentBlankFrame();
 
 // Ends the process with its static objects' destructors (which stop the sound); one file per
@@ -27,6 +28,24 @@ void presentBlankFrame();
 
 void pumpEvents();
 void runFrame();
+
+// A stop signal or the window's destruction ends the process as a close request does.
+void endIfAsked();
+// Holds the black screen for `ms`, or until a close request or either of those comes;
+// holdIsOver is one look at it, `ms` after `start` (from SDL_GetTicks).
+void holdBlackScreen(uint32_t ms);
+bool holdIsOver(uint32_t start, uint32_t ms);
+
+// Platform edges, each in a sibling file per system:
+//   watchStopSignals()    from now on the system's stop signals (SIGINT, SIGTERM, SIGHUP) only
+//                         ask the program to stop (signals_posix.cpp, signals_win32.cpp)
+//   stopRequested()       whether one has come
+//   chooseVideoDrivers()  the video drivers SDL may try (display_posix.cpp, display_sdl.cpp)
+//   videoInitFailure()    why SDL's video did not start, in words
+void watchStopSignals();
+bool stopRequested();
+void chooseVideoDrivers();
+const char *videoInitFailure();
 
 struct FramePlan {
   int32_t ticks;      // stepWorld calls to make (0 to 100)

@@ -9,6 +9,7 @@ uint32_t startTicks;
 int32_t elapsedMs;
 
 void pumpEvents() {
+  endIfAsked();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) {

@@ -1,7 +1,7 @@
 // main_web.cpp - the program's entry in a browser. The start-up is the desktop's; the browser's
 // frame callback then takes the place of the endless loop, which a page cannot run without
-// freezing: it shows the five black frames, holds the black screen for five seconds without
-// reading an event, and from then on makes each callback one pass of the desktop's loop.
+// freezing: it shows the five black frames, holds the black screen for five seconds (cut short
+// as the desktop's hold is), and from then on makes each callback one pass of the desktop's loop.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -18,7 +18,7 @@ static void browserFrame() {
     return;
   }
   if (!running) {
-    if (SDL_GetTicks() - holdStart < 5000) return;
+    if (!holdIsOver(holdStart, 5000)) return;
     startTicks = SDL_GetTicks();
     running = true;
   }
@@ -27,9 +27,8 @@ static void browserFrame() {
 }
 
 int main(int argc, char **argv) {
-  // The page passes "--greeting FILE" for a greeting in its address, and "window".
-  argc = readOptions(argc, argv);
-  startUp(argc);
+  // The page passes "window", and "--greeting FILE" for a greeting in its address.
+  startUp(argc, argv);
   // Frames at the display's own rate; main does not return (the page keeps the program).
   emscripten_set_main_loop(browserFrame, 0, 1);
 }

@@ -2,23 +2,32 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "app.h"
 #include "audio.h"
 #include "gfx.h"
 #include "sim.h"
 
-void startUp(int argc) {
+void startUp(int argc, char **argv) {
+  watchStopSignals();
+  watchDisplayErrors();
+  argc = readOptions(argc, argv);
   connectWorldSound();
   setupRamps();
+  // Only drivers that show a picture: without a display SDL would otherwise fall back to
+  // its offscreen driver and run unseen.
+  chooseVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
-    fprintf(stderr, "Video initialization failed: %s\n", SDL_GetError());
+    fprintf(stderr, "Video initialization failed: %s\n", videoInitFailure());
     SDL_Quit();
-    exit(0);
+    endProgram(0);
   }
+  endIfAsked();
   setupAudio();
+  endIfAsked();
   setupVideo(argc);
+  endIfAsked();
+  betweenUploadSteps = endIfAsked;
   loadFrameImages();
   SDL_SetWindowTitle(window, windowTitle);
   SDL_ShowCursor(SDL_DISABLE);

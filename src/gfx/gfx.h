@@ -26,6 +26,17 @@ void requestFramebuffer();
 // and an identity model-view as the current matrix.
 void setupView(int32_t width, int32_t height);
 
+// Errors of the window system (displayerrors_x11.cpp; displayerrors_sdl.cpp where SDL reports
+// every failure itself):
+//   watchDisplayErrors()  before SDL starts: errors are kept instead of ending the process, and
+//                         a lost display connection ends it with one line and status 1
+//   windowSetupError(w)   once the window and context are made: the first error met until
+//                         then, in words, or null
+//   windowLost()          the window has been destroyed from outside
+void watchDisplayErrors();
+const char *windowSetupError(SDL_Window *made);
+bool windowLost();
+
 struct VideoMode {
   int32_t width, height;
   uint32_t flags;
@@ -50,6 +61,9 @@ extern TextureEntry *textureCache;
 extern int32_t textureCount;
 uint32_t loadTexture(const char *fileName);
 void uploadTexture(const char *fileName, int clamp);
+// Called between the long steps of an upload (after decoding, after each channel of the mip
+// chain), so that a large image keeps no request to stop waiting; may end the process.
+extern void (*betweenUploadSteps)();
 
 // The images drawFrame draws: "img/l0.png" to "img/l2.png" into layerTex and the glyph
 // atlas "img/fona.png" into fontTex, through loadTexture in that order.

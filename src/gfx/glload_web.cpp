@@ -1,10 +1,7 @@
 // glload_web.cpp - GL entry points in the browser: the fixed-function calls are the toolchain's
 // emulation over WebGL 2, linked in directly. Two of them meet WebGL halfway: it has no GL_CLAMP
 // (clamping to the edge is the nearest wrap it has), and it reports its version in the
-// OpenGL ES form, "OpenGL ES 3.0 (...)", whose number follows the prefix. A browser without
-// WebGL 2 gives no context, and then no call can be made at all.
-#include <emscripten/html5.h>
-
+// OpenGL ES form, "OpenGL ES 3.0 (...)", whose number follows the prefix.
 #include <cstring>
 
 #include "gfx.h"
@@ -33,7 +30,4 @@ static void *linkedGl(const char *name) {
   return nullptr;
 }
 
-void resolveEntryPoints() {
-  if (emscripten_webgl_get_current_context() == 0) exitGlUnavailable();
-  resolveGlOrExit(linkedGl);
-}
+void resolveEntryPoints() { resolveGlOrExit(linkedGl); }

@@ -28,15 +28,15 @@ uint32_t loadTexture(const char *fileName) {
   gl.bindTexture(GL_TEXTURE_2D, tex);
   uploadTexture(fileName, 1);
 
-  // A file that failed to decode is cached all the same; only a cache that cannot grow
-  // leaves the name uncached.
+  // A file that failed to decode is cached all the same; only a cache that cannot grow (or
+  // hold the name) leaves the name uncached.
   TextureEntry *grown =
       (TextureEntry *)realloc(textureCache, (size_t)(textureCount + 1) * sizeof(TextureEntry));
   if (!grown) return tex;
   textureCache = grown;
   size_t length = strlen(fileName) + 1;
   char *copy = (char *)malloc(length);
-  if (!copy) abort();
+  if (!copy) return tex;
   memcpy(copy, fileName, length);
   textureCache[textureCount] = {copy, tex, 1};
   ++textureCount;

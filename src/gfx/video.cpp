@@ -27,6 +27,13 @@ void setupView(int32_t width, int32_t height) {
   gl.loadIdentity();
 }
 
+// The window or its context could not be made.
+static void failVideoMode(const char *reason) {
+  fprintf(stderr, "Video mode set failed: %s\n", reason);
+  SDL_Quit();
+  exit(0);
+}
+
 void setupVideo(int argCount) {
   SDL_Rect bounds{};
   bool haveBounds = SDL_GetDisplayBounds(0, &bounds) == 0;
@@ -37,13 +44,10 @@ void setupVideo(int argCount) {
   requestFramebuffer();
   window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
                             windowHeight, mode.flags);
-  if (!window) {
-    fprintf(stderr, "Video mode set failed: %s\n", SDL_GetError());
-    SDL_Quit();
-    exit(0);
-  }
-  SDL_GL_CreateContext(window);
+  if (!window) failVideoMode(SDL_GetError());
+  if (!SDL_GL_CreateContext(window)) failVideoMode(SDL_GetError());
   SDL_GL_SetSwapInterval(1);
+  if (const char *error = windowSetupError(window)) failVideoMode(error);
 
   resolveEntryPoints();
 

@@ -102,7 +102,15 @@ std::string readFile(const std::string &path) {
   return s.str();
 }
 
-Display *openDisplay() { return XOpenDisplay(nullptr); }
+// The program makes and destroys windows of its own while it starts (SDL's GL probe), so a
+// window listed a moment ago may be gone by the time it is asked about: such an error only
+// makes that request fail, instead of ending the test through Xlib's default handler.
+static int ignoreXError(Display *, XErrorEvent *) { return 0; }
+
+Display *openDisplay() {
+  XSetErrorHandler(ignoreXError);
+  return XOpenDisplay(nullptr);
+}
 
 static bool windowPid(Display *d, Window w, pid_t *pid) {
   Atom prop = XInternAtom(d, "_NET_WM_PID", True);

@@ -1,5 +1,6 @@
 // texture_test.cpp - the texture cache and the mip chain, as recorded at the GL table.
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 #include <unistd.h>
 
 #include "fixture.h"
@@ -73,6 +74,7 @@ struct ChainCase {
   const char *name;
   int w, h;
   std::vector<Level> levels;  // levels 1 and up
+  bool bright = false;        // every byte at least 240, so that large block sums pass 2^31
 };
 
 void PrintTo(const ChainCase &c, std::ostream *os) { *os << c.name; }
@@ -83,7 +85,12 @@ class MipChain : public ::testing::TestWithParam<ChainCase> {};
 TEST_P(MipChain, EveryLevelAveragesItsBlocks) {
   const ChainCase &c = GetParam();
   std::vector<uint32_t> source = noisePixels(c.w, c.h, (uint32_t)(c.w * 7919 + c.h));
+  if (c.bright)
+    for (uint32_t &p : source) p |= 0xf0f0f0f0u;
+  int compression = stbi_write_png_compression_level;
+  if (c.bright) stbi_write_png_compression_level = 1;  // megabytes of noise
   std::string path = writePng(std::string(c.name) + ".png", c.w, c.h, source);
+  stbi_write_png_compression_level = compression;
   source = cleared(source);
 
   useGlRecorder();
@@ -125,7 +132,25 @@ INSTANTIATE_TEST_SUITE_P(
                    {15, 8, 64, 67, 4158},
                    {7, 4, 137, 135, 18224},
                    {3, 2, 320, 270, 85811},
-                   {1, 1, 960, 540, 516901}}}),
+                   {1, 1, 960, 540, 516901}}},
+        // Above 8,421,504 pixels, where 32-bit signed sums would overflow: the largest blocks
+        // sum to more than 2^31 here.
+        ChainCase{"bright4500x2100",
+                  4500,
+                  2100,
+                  {{2250, 1050, 2, 2, 1},
+                   {1125, 525, 4, 4, 9},
+                   {562, 262, 8, 8, 49},
+                   {281, 131, 16, 16, 225},
+                   {140, 65, 32, 32, 961},
+                   {70, 32, 64, 65, 4032},
+                   {35, 16, 128, 131, 16510},
+                   {17, 8, 264, 262, 68643},
+                   {8, 4, 562, 525, 293964},
+                   {4, 2, 1125, 1050, 1179076},
+                   {2, 1, 2250, 2100, 4720651},
+                   {1, 1, 4500, 2100, 9443401}},
+                  true}),
     [](const ::testing::TestParamInfo<ChainCase> &info) { return std::string(info.param.name); });
 
 // The worked 4 x 4 example: level 1 copies the odd pixels, level 2 averages the lower-right

@@ -4,6 +4,7 @@
 // Each run starts, draws its letters, ends with status 0 when Escape is released, shows a bad
 // image as plain colour and plays a bad sample as silence.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "assetcopy.h"
@@ -74,3 +75,33 @@ INSTANTIATE_TEST_SUITE_P(Runs, DamagedAssets, testing::ValuesIn(assetRuns),
                          [](const testing::TestParamInfo<AssetRun> &info) {
                            return std::string(info.param.name);
                          });
+
+// Images that are no files or too large to hold: a pipe with no writer (an open that waited
+// would hang the start-up), a directory, a device, and a small file declaring 16384 x 16384
+// pixels. The program starts, runs and ends as usual, with one line for each.
+TEST(UnusableImages, RunOnWithOneLineEach) {
+  std::string dir = copyAssets(buildDir);
+  std::string img = dir + "/img/";
+  for (const std::string &file : imageFiles) unlink((dir + "/" + file).c_str());
+  ASSERT_EQ(mkfifo((img + "l0.png").c_str(), 0644), 0);
+  ASSERT_EQ(mkdir((img + "l1.png").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("/dev/zero", (img + "l2.png").c_str()), 0);
+  std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x40\0\0\0\x40\0\x08\x06\0\0\0\0\0\0\0",
+                     33);
+  writeBytes(img + "fona.png", header);
+
+  std::string err;
+  ProgramRun run =
+      runProgram(buildDir + "/ruvo", dir, "UnusableImages", [&](Program &p, const std::string &) {
+        sleepSeconds(6);
+        err = readFile(p.err);
+      });
+  removeFolder(dir);
+  ASSERT_TRUE(run.windowShown);
+  EXPECT_EQ(run.status, 0);
+  for (const char *line :
+       {"img/l0.png: a pipe, not a regular file\n", "img/l1.png: a directory, not a regular file\n",
+        "img/l2.png: a device, not a regular file\n",
+        "img/fona.png: 16384 x 16384 pixels, more than 16777216\n"})
+    EXPECT_NE(err.find(line), std::string::npos) << line << " missing from:\n" << err;
+}

@@ -1,9 +1,10 @@
 // devices_test.cpp - the real program on a machine that lacks something it cannot do without:
-// a display that answers, or GL entry points. Each ends at start-up with its message, on its
-// stream, and its status.
+// a display, one that answers, a GL driver, or GL entry points. Each ends at start-up with its
+// message, on its stream, and its status.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "programrun.h"
 #include "runner.h"
 #include "xserver.h"
 
@@ -17,18 +18,12 @@ static std::string deadDisplay() {
       return ":" + std::to_string(n);
 }
 
-// The video libraries may say something of their own first; the program's line is the last.
-static std::string lastLine(std::string text) {
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  size_t newline = text.rfind('\n');
-  return newline == std::string::npos ? text : text.substr(newline + 1);
-}
-
 struct StartupFault {
   const char *name;
   std::vector<std::string> env;
   int status;
   std::string out, errPrefix;  // standard output exactly; the start of standard error's last line
+  bool oneLine;                // standard error holds that line alone
 };
 
 TEST(Devices, WhatTheProgramCannotDoWithoutEndsItAtStartUp) {
@@ -38,12 +33,28 @@ TEST(Devices, WhatTheProgramCannotDoWithoutEndsItAtStartUp) {
        {"SDL_OPENGL_LIBRARY=" NOGL_LIBRARY},
        255,
        "Something went wrong!\n",
-       ""},
+       "",
+       false},
       {"a display that does not answer",
        {"DISPLAY=" + deadDisplay()},
        0,
        "",
-       "Video initialization failed: "},
+       "Video initialization failed: ",
+       true},
+      // Nothing else is tried where no display is named, so nothing else complains first.
+      {"no display at all",
+       {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"},
+       0,
+       "",
+       "Video initialization failed: no display (DISPLAY and WAYLAND_DISPLAY are not set): ",
+       true},
+      // Mesa says what it missed; the X error its GLX then meets is the program's to report.
+      {"no GL driver",
+       {"LIBGL_DRIVERS_PATH=/nonexistent"},
+       0,
+       "",
+       "Video mode set failed: ",
+       false},
   };
   for (const StartupFault &f : faults) {
     Program p = launch(buildDir, {"window"}, f.env);
@@ -54,5 +65,9 @@ TEST(Devices, WhatTheProgramCannotDoWithoutEndsItAtStartUp) {
     if (!f.errPrefix.empty()) {
       EXPECT_GT(err.size(), f.errPrefix.size()) << f.name << ": no reason given";
     }
+    if (f.oneLine) {
+      EXPECT_EQ(readFile(p.err), err + "\n") << f.name;
+    }
+    EXPECT_EQ(readFile(p.err).find("X Error"), std::string::npos) << f.name;
   }
 }

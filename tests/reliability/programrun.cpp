@@ -46,6 +46,12 @@ ProgramRun runProgram(const std::string &program, const std::string &cwd, const 
   return run;
 }
 
+std::string lastLine(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  size_t newline = text.rfind('\n');
+  return newline == std::string::npos ? text : text.substr(newline + 1);
+}
+
 double dominantColourShare(const std::vector<uint32_t> &pixels) {
   std::map<uint32_t, size_t> counts;
   size_t most = 0;

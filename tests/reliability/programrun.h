@@ -27,6 +27,10 @@ ProgramRun runProgram(const std::string &program, const std::string &cwd, const 
 double dominantColourShare(const std::vector<uint32_t> &pixels);
 size_t colourCount(const std::vector<uint32_t> &pixels);
 
+// The last line of a program's output, without its newline (the video libraries may say
+// something of their own before the program's line).
+std::string lastLine(std::string text);
+
 // Interleaved stereo, from frame `from` up to `to`: the largest magnitude and the RMS.
 float peakBetween(const std::vector<float> &sound, size_t from, size_t to);
 double rmsBetween(const std::vector<float> &sound, size_t from, size_t to);

@@ -24,8 +24,12 @@ TEST(Soak, ThreeMinutesWithFlatMemory) {
   std::vector<long> rss;
   ProgramRun run = runProgram(buildDir + "/ruvo", buildDir, "after-three-minutes",
                               [&](Program &p, const std::string &) {
-                                // Start-up, the hold and the intro before the first sample.
-                                sleepSeconds(5 + 10 + 5);
+                                // Start-up, the hold, the intro and the first letters'
+                                // first hops before the first sample: the GL driver makes
+                                // what it needs for their first drawing then, and how much of
+                                // that fits into memory freed at start-up (the images are
+                                // decoded on a thread, whose memory is kept apart) varies.
+                                sleepSeconds(5 + 10 + 15);
                                 for (int i = 0; i < 32; ++i) {
                                   rss.push_back(residentKb(p.pid));
                                   sleepSeconds(5);

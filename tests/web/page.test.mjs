@@ -210,11 +210,11 @@ test('the page plays the piece in headless Chromium as the desktop does', async 
   assert.deepEqual(problems, []);
 });
 
-test('without WebGL 2 the program ends as when GL cannot be had, and the page says why', async (t) => {
+test('without WebGL 2 the program ends as when its window cannot be made, and the page says why', async (t) => {
   const { page, problems } = await openPage(t, { soundWithoutGesture: true, extraArgs: ['--disable-webgl2'] });
   await page.waitForSelector('#ended:not([hidden])', { timeout: 20000, polling: 50 });
-  assert.equal(await page.$eval('#message', (m) => m.textContent),
-    'Something went wrong! This page needs a browser with WebGL 2.');
+  assert.match(await page.$eval('#message', (m) => m.textContent),
+    /^Video mode set failed: .+ This page needs a browser with WebGL 2\.$/);
   assert.deepEqual(problems, []);
 });
 

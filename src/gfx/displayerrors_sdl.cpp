@@ -1,0 +1,7 @@
+// displayerrors_sdl.cpp - for window systems whose failures SDL reports itself: nothing to
+// watch, no error of its own, and a window that only a close request takes away.
+#include "gfx.h"
+
+void watchDisplayErrors() {}
+const char *windowSetupError(SDL_Window *) { return nullptr; }
+bool windowLost() { return false; }

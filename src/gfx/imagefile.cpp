@@ -1,0 +1,94 @@
+// imagefile.cpp - decodes an image file after checking that it is a file and that its size
+// and its declared width and height are within the limits, before anything large is made.
+#include <SDL.h>
+#include <stb_image.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "gfx.h"
+#include "imagefile.h"
+
+void reportUnusableImage(const char *fileName, const char *reason) {
+  fprintf(stderr, "%s: %s\n", fileName, reason);
+}
+
+// Why a file of `bytes` bytes declaring w x h pixels cannot be used, or null.
+static const char *sizeRefusal(long bytes, int w, int h, char *text, size_t size) {
+  if (bytes > imageFileByteLimit)
+    snprintf(text, size, "%ld bytes, more than %" PRId64, bytes, imageFileByteLimit);
+  else if (w > imageSideLimit || h > imageSideLimit)
+    snprintf(text, size, "%d x %d pixels, wider or higher than %" PRId32, w, h, imageSideLimit);
+  else if ((int64_t)w * h > imagePixelLimit)
+    snprintf(text, size, "%d x %d pixels, more than %" PRId64, w, h, imagePixelLimit);
+  else
+    return nullptr;
+  return text;
+}
+
+struct Decoding {
+  FILE *file;
+  int w, h;
+  uint8_t *pixels;
+  bool outOfMemory;
+  SDL_sem *done;
+};
+
+static int decode(void *data) {
+  Decoding *d = (Decoding *)data;
+  int channels = 0;
+  d->pixels = stbi_load_from_file(d->file, &d->w, &d->h, &channels, 4);
+  // The decoder keeps its failure reason per thread, and gives none for some failures.
+  const char *reason = d->pixels ? nullptr : stbi_failure_reason();
+  d->outOfMemory = reason && strcmp(reason, "outofmem") == 0;
+  if (d->done) SDL_SemPost(d->done);
+  return 0;
+}
+
+// The decoder cannot be interrupted, and the largest image keeps it busy for more than half a
+// second, so it decodes on a thread of its own while this one keeps calling
+// betweenUploadSteps. Where no thread can be made, it decodes here.
+static void decodeWatched(Decoding *d) {
+  d->done = SDL_CreateSemaphore(0);
+  SDL_Thread *thread =
+      d->done ? SDL_CreateThreadWithStackSize(decode, "decode", 256 << 10, d) : nullptr;
+  if (!thread) {
+    if (d->done) SDL_DestroySemaphore(d->done);
+    d->done = nullptr;
+    decode(d);
+    return;
+  }
+  while (SDL_SemWaitTimeout(d->done, 10) != 0) betweenUploadSteps();
+  SDL_WaitThread(thread, nullptr);
+  SDL_DestroySemaphore(d->done);
+}
+
+uint8_t *decodeImage(const char *fileName, int *w, int *h) {
+  const char *why = nullptr;
+  FILE *f = openRegularFile(fileName, &why);
+  if (!f) {
+    if (why) reportUnusableImage(fileName, why);
+    return nullptr;
+  }
+  long bytes = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
+  int channels = 0;
+  *w = *h = 0;
+  // A file the decoder cannot even size is undecodable, which is no news worth a line.
+  bool sized = bytes >= 0 && fseek(f, 0, SEEK_SET) == 0 &&
+               (bytes > imageFileByteLimit || stbi_info_from_file(f, w, h, &channels));
+  char text[96];
+  const char *refusal = sized ? sizeRefusal(bytes, *w, *h, text, sizeof text) : nullptr;
+  uint8_t *pixels = nullptr;
+  if (sized && !refusal && fseek(f, 0, SEEK_SET) == 0) {
+    Decoding d{f, 0, 0, nullptr, false, nullptr};
+    decodeWatched(&d);
+    pixels = d.pixels;
+    *w = d.w;
+    *h = d.h;
+    if (d.outOfMemory) refusal = "out of memory";
+  }
+  fclose(f);
+  if (refusal) reportUnusableImage(fileName, refusal);
+  return pixels;
+}

@@ -1,0 +1,89 @@
+// endings_test.cpp - the real program ended from outside: a stop signal during start-up, in
+// the five-second hold and while running; a close request in the hold; its window destroyed
+// by another client; its display gone. Each ends promptly, as a close request does (status 0),
+// except the lost display, which ends with one line and status 1.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "programrun.h"
+#include "runner.h"
+#include "xserver.h"
+
+static const std::string buildDir = RUVO_BUILD_DIR;
+
+enum Moment { StartUp, Hold, Running };
+enum Action { Signal, CloseRequest, DestroyWindow, StopServer };
+
+struct Ending {
+  const char *name;
+  Moment moment;
+  Action action;
+  int signal;
+  int status;
+  const char *lastErrLine;  // the start of standard error's last line; null: nothing from X
+};
+
+static const Ending endings[] = {
+    {"SigtermDuringStartUp", StartUp, Signal, SIGTERM, 0, nullptr},
+    {"SigintInTheHold", Hold, Signal, SIGINT, 0, nullptr},
+    {"SighupWhileRunning", Running, Signal, SIGHUP, 0, nullptr},
+    {"CloseRequestInTheHold", Hold, CloseRequest, 0, 0, nullptr},
+    {"WindowDestroyedInTheHold", Hold, DestroyWindow, 0, 0, nullptr},
+    {"WindowDestroyedWhileRunning", Running, DestroyWindow, 0, 0, nullptr},
+    {"DisplayLostWhileRunning", Running, StopServer, 0, 1, "Display connection lost: "},
+};
+
+// Whether the process has a handler of its own for `signal` (the SigCgt mask of its status).
+static bool catches(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  return false;
+}
+
+struct Endings : testing::TestWithParam<Ending> {};
+
+TEST_P(Endings, EndPromptlyAndAsExpected) {
+  const Ending &c = GetParam();
+  ASSERT_NE(startXServer(1280, 720), "");
+  Display *d = openDisplay();
+  Program p = launch(buildDir, {"window"}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"});
+  if (c.moment == StartUp) {
+    // As soon as the program has its handler: somewhere in SDL's, the sound's or the video's
+    // start-up, or the images' loading.
+    for (int i = 0; i < 2000 && !catches(p.pid, c.signal); ++i) usleep(1000);
+    ASSERT_TRUE(catches(p.pid, c.signal));
+  } else {
+    Window w = findWindow(d, p.pid, 20);
+    ASSERT_NE(w, 0u);
+    if (c.moment == Running) sleepSeconds(6);
+    if (c.action == CloseRequest) requestClose(d, w);
+    if (c.action == DestroyWindow) {
+      XDestroyWindow(d, w);
+      XSync(d, False);
+    }
+  }
+  if (c.action == StopServer) {
+    XCloseDisplay(d);
+    d = nullptr;
+    stopXServer();
+  }
+  if (c.action == Signal) kill(p.pid, c.signal);
+  // The hold lasts five seconds, so an end within two shows that it was cut short.
+  EXPECT_EQ(waitExit(p, 2), c.status) << c.name;
+  std::string err = readFile(p.err);
+  EXPECT_EQ(err.find("X Error"), std::string::npos) << err;
+  if (c.lastErrLine) {
+    EXPECT_EQ(lastLine(err).rfind(c.lastErrLine, 0), 0u) << err;
+  }
+  if (d) XCloseDisplay(d);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Endings, testing::ValuesIn(endings),
+                         [](const testing::TestParamInfo<Ending> &info) {
+                           return std::string(info.param.name);
+                         });
