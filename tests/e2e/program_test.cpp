@@ -30,6 +30,10 @@ class Program_ : public testing::Test {
     program = launch(buildDir, args, {"SDL_AUDIODRIVER=dummy"});
     return findWindow(display, program.pid, 20);
   }
+  std::vector<uint32_t> picture(Window w) {
+    int width, height;
+    return grabWindow(display, w, &width, &height);
+  }
   void expectFullScreen(Window w) {
     int width, height, screenWidth, screenHeight;
     windowSize(display, w, &width, &height);
@@ -44,6 +48,9 @@ static bool allBlack(const std::vector<uint32_t> &pixels) {
     if (p != 0) return false;
   return !pixels.empty();
 }
+static bool drawn(const std::vector<uint32_t> &pixels) {
+  return !pixels.empty() && !allBlack(pixels);
+}
 
 TEST_F(Program_, WindowedWithTitleBlackHoldAndEscapeRelease) {
   Window w = start({"window"});
@@ -53,13 +60,16 @@ TEST_F(Program_, WindowedWithTitleBlackHoldAndEscapeRelease) {
   EXPECT_EQ(width, 960);
   EXPECT_EQ(height, 540);
 
-  sleepSeconds(2.0);  // inside the five-second hold
-  EXPECT_EQ(titleOf(display, w), windowTitle);
-  std::vector<uint32_t> pixels = grabWindow(display, w, &width, &height);
-  EXPECT_TRUE(allBlack(pixels)) << "something was drawn during the hold";
+  // The title is set once the images are loaded, then come the black frames and the hold.
+  ASSERT_TRUE(waitUntil(20, [&] { return titleOf(display, w) == windowTitle; }))
+      << "title: " << titleOf(display, w);
+  double titled = now();
+  ASSERT_TRUE(waitUntil(5, [&] { return allBlack(picture(w)); })) << "no black frames";
 
+  // A press during the hold is read when the loop starts, and does nothing.
   sendKey(display, w, XK_Escape, true);
-  sleepSeconds(5.0);  // the press is read after the hold, and does nothing
+  ASSERT_TRUE(waitUntil(30, [&] { return drawn(picture(w)); })) << "the picture never faded in";
+  EXPECT_GT(now() - titled, 4.5) << "something was drawn during the five-second hold";
   EXPECT_TRUE(stillRunning(program));
   sendKey(display, w, XK_Escape, false);
   EXPECT_EQ(waitExit(program, 5), 0);
@@ -71,12 +81,21 @@ TEST_F(Program_, OtherKeysDoNothing) {
   int width, height;
   windowSize(display, w, &width, &height);
   EXPECT_EQ(width, 960);
-  sleepSeconds(5.5);
+  ASSERT_TRUE(waitUntil(30, [&] { return drawn(picture(w)); })) << "the picture never faded in";
   for (unsigned long key : {XK_space, XK_Return, XK_q, XK_F4}) {
     sendKey(display, w, key, true);
     sendKey(display, w, key, false);
   }
-  sleepSeconds(1.0);
+  // The intro changes every frame: two new pictures after the keys mean the loop read them
+  // and went on.
+  std::vector<uint32_t> last = picture(w);
+  int changes = 0;
+  EXPECT_TRUE(waitUntil(10, [&] {
+    std::vector<uint32_t> shown = picture(w);
+    if (shown != last) ++changes;
+    last = shown;
+    return changes >= 2;
+  })) << "the picture stood still after the keys";
   EXPECT_TRUE(stillRunning(program));
   sendKey(display, w, XK_Escape, true);
   sendKey(display, w, XK_Escape, false);

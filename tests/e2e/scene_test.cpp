@@ -7,19 +7,25 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <vector>
 
+#include "app.h"
 #include "runner.h"
+#include "worldstart.h"
 #include "xserver.h"
 
 static const std::string buildDir = RUVO_BUILD_DIR;
 
-// Runs the program windowed for `seconds` after its window appears, grabs the picture, and
-// ends it with Escape; returns the exit status.
-static int runAndGrab(const std::vector<std::string> &env, double seconds,
-                      std::vector<uint32_t> *pixels, const char *shotName,
-                      const std::vector<std::string> &args = {"window"}) {
+// Runs the program windowed with `args` until the first letters hop on the upper ramp and
+// `more` holds (it is shown the picture), grabs the picture, and ends it with Escape; returns
+// the exit status. `titled` runs as soon as the title shows: the hold begins right after it,
+// with five black frames.
+static int runAndGrab(const std::vector<std::string> &env, std::vector<uint32_t> *pixels,
+                      const char *shotName, const std::vector<std::string> &args = {"window"},
+                      const std::function<void()> &titled = {},
+                      const std::function<bool(const std::vector<uint32_t> &)> &more = {}) {
   EXPECT_NE(startXServer(1280, 720), "");
   Display *d = openDisplay();
   Program p = launch(buildDir, args, env);
@@ -30,9 +36,14 @@ static int runAndGrab(const std::vector<std::string> &env, double seconds,
     XCloseDisplay(d);
     return -1;
   }
-  sleepSeconds(seconds);
+  EXPECT_TRUE(waitUntil(20, [&] { return titleOf(d, w) == windowTitle; })) << "no title";
+  if (titled) titled();
   int width, height;
-  *pixels = grabWindow(d, w, &width, &height);
+  // The hold, the intro, and a little under a second for the first letter to reach the ramp.
+  EXPECT_TRUE(waitUntil(60, [&] {
+    *pixels = grabWindow(d, w, &width, &height);
+    return bluePixelsOverUpperRamp(*pixels) > 200 && (!more || more(*pixels));
+  })) << "no letter disc on the upper ramp";
   savePng(buildDir + "/e2e-shots/" + shotName, *pixels, width, height);
   sendKey(d, w, XK_Escape, true);
   sendKey(d, w, XK_Escape, false);
@@ -54,10 +65,8 @@ static void expectScene(const std::vector<uint32_t> &pixels) {
 
 TEST(Scene, AfterTheIntroLayersAndDiscsShow) {
   std::vector<uint32_t> pixels;
-  // 5 s hold, 10 s intro, then a few letters on their way down.
-  EXPECT_EQ(runAndGrab({"SDL_AUDIODRIVER=dummy"}, 5 + 10 + 6, &pixels, "after-intro.png"), 0);
+  EXPECT_EQ(runAndGrab({"SDL_AUDIODRIVER=dummy"}, &pixels, "after-intro.png"), 0);
   expectScene(pixels);
-  // The first letters are on the upper ramp by now.
   EXPECT_GT(bluePixelsOverUpperRamp(pixels), 200) << "no letter disc on the upper ramp";
 }
 
@@ -86,8 +95,10 @@ TEST(Scene, OwnGreetingInOtherLettersDrawsThem) {
   fputs("ÆØÅ ÄÖÜß ÑÉÈÇ ŒŠŽ € æøå äöü ñéèç œšž", f);
   fclose(f);
   std::vector<uint32_t> pixels;
-  int status = runAndGrab({"SDL_AUDIODRIVER=dummy"}, 5 + 10 + 6, &pixels, "own-greeting.png",
-                          {"--greeting", path, "window"});
+  // A few letters down, so that several glyphs show.
+  int status = runAndGrab(
+      {"SDL_AUDIODRIVER=dummy"}, &pixels, "own-greeting.png", {"--greeting", path, "window"}, {},
+      [](const std::vector<uint32_t> &shown) { return orangeOnBlue(shown) > 100; });
   unlink(path.c_str());
   EXPECT_EQ(status, 0);
   expectScene(pixels);
@@ -97,7 +108,7 @@ TEST(Scene, OwnGreetingInOtherLettersDrawsThem) {
 
 TEST(Scene, WithoutAnyAudioDeviceItRunsAndDrawsSilently) {
   std::vector<uint32_t> pixels;
-  EXPECT_EQ(runAndGrab({"SDL_AUDIODRIVER=no-such-driver"}, 5 + 11, &pixels, "no-audio.png"), 0);
+  EXPECT_EQ(runAndGrab({"SDL_AUDIODRIVER=no-such-driver"}, &pixels, "no-audio.png"), 0);
   expectScene(pixels);
 }
 
@@ -116,26 +127,49 @@ static Level levelBetween(const std::vector<float> &s, double from, double to) {
   return {std::sqrt(l / n), std::sqrt(r / n)};
 }
 
+static bool sounded;
+static void heardPlay(int32_t, int32_t, float, float) { sounded = true; }
+static void heardPlayClocked(double, int32_t, int32_t, float, float) { sounded = true; }
+
+// The simulation time, in seconds, of the tick in which the world first makes a sound.
+static double firstSoundTime() {
+  startWorld({heardPlay, heardPlayClocked});
+  for (sounded = false; !sounded;) {
+    stepWorld();
+    simTimeMs += 10;
+  }
+  return (simTimeMs - 10) / 1000.0;
+}
+
 TEST(Scene, SoundIsSilentUntilTheFirstLetterMeetsTheRampThenBothChannelsPlay) {
+  const double contact = 5 + firstSoundTime();  // after the hold begins: 5 s, then the ticks
   std::string raw = "/tmp/ruvo-e2e-audio-" + std::to_string(getpid()) + ".raw";
   std::vector<uint32_t> pixels;
-  // The disk driver writes the mixed output as 32-bit float stereo at 44100 Hz in real time.
-  EXPECT_EQ(runAndGrab({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw}, 5 + 10 + 8, &pixels,
-                       "with-sound.png"),
+  // The disk driver writes the mixed output as 32-bit float stereo at 44100 Hz in real time,
+  // from the moment the device opens, before the window. Where the stream stands when the
+  // title shows marks the hold's start in it.
+  double held = 0;
+  EXPECT_EQ(runAndGrab(
+                {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw}, &pixels, "with-sound.png",
+                {"window"}, [&] { held = (double)soundFramesWritten(raw) / 44100; },
+                [&](const std::vector<uint32_t> &) {
+                  return soundFramesWritten(raw) > (held + contact + 6) * 44100;
+                }),
             0);
   std::string bytes = readFile(raw);
   unlink(raw.c_str());
   std::vector<float> samples(bytes.size() / 4);
   memcpy(samples.data(), bytes.data(), samples.size() * 4);
-  ASSERT_GT(samples.size() / 2, (size_t)(22 * 44100)) << "too little audio written";
+  ASSERT_GT(samples.size() / 2, (size_t)((held + contact + 6) * 44100)) << "too little audio";
 
   size_t first = 0;
   while (first < samples.size() && std::fabs(samples[first]) < 1e-4f) ++first;
   double onset = (double)(first / 2) / 44100;
-  // The device opens before the 5 s hold; the first Letter falls 10 s after the hold and
-  // reaches the upper ramp about 0.8 s later. Start-up itself takes a little time.
-  EXPECT_GT(onset, 5 + 10.5) << "sound before the first contact";
-  EXPECT_LT(onset, 5 + 10 + 3.0) << "no sound after the first contact";
+  // The mark is up to a device buffer (46 ms) and a poll late, and the driver's pace drifts
+  // from the clock's by about 1%; the hit reaches the output within a few buffers of its
+  // tick. Nothing else sounds in the second before the contact: the first letter is falling.
+  EXPECT_GT(onset - held, contact - 0.5) << "sound before the first contact";
+  EXPECT_LT(onset - held, contact + 1.0) << "no sound right after the first contact";
   Level after = levelBetween(samples, onset, onset + 5);
   EXPECT_GT(after.left, 1e-3);
   EXPECT_GT(after.right, 1e-3);

@@ -1,18 +1,22 @@
 // export_test.cpp - exports checked as the person who gets the file would see them: the
 // streams, the picture at 5 s against the program's own drawing, the first hit in the sound
-// against the world's trace, both formats made twice with the same result, and a greeting of
-// one's own.
+// against the world's trace, both formats made alike by one job and by three, and a greeting
+// of one's own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include "exportrun.h"
 #include "gfx.h"
 #include "greetingfile.h"
+#include "runner.h"
 #include "sim.h"
 #include "xserver.h"
 
@@ -179,15 +183,23 @@ struct Format {
 
 class Formats : public testing::TestWithParam<Format> {};
 
-// Twelve seconds hold the first letters and their hits; two exports decode alike.
-TEST_P(Formats, CodecsAndTheSameFramesAndSamplesEveryTime) {
+// Twelve seconds hold the first letters and their hits, in three stretches of the picture:
+// drawn by one worker, by three, and by three again, the files come out byte for byte alike.
+TEST_P(Formats, CodecsAndTheSameFileWhateverTheJobs) {
   ASSERT_NE(startXServer(), "");
   const Format &format = GetParam();
-  std::string decoded[2];
-  for (int i = 0; i < 2; ++i) {
+  std::string files[3], picture[3], sound[3];
+  const char *jobs[3] = {"1", "3", "3"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(testing::Message() << "take " << i << ", " << jobs[i] << " job(s)");
     const std::string video = scratchDir() + "/take" + std::to_string(i) + format.extension;
-    Outcome run = runExport({"--seconds", "12", "--fps", "10", video});
+    Outcome run = runExport({"--seconds", "12", "--fps", "10", "--jobs", jobs[i], video});
     ASSERT_EQ(run.status, 0) << run.err;
+    files[i] = readFile(video);
+    // The packets of each stream, to tell which one differs when the files do.
+    picture[i] = capture("ffmpeg -v error -i " + video + " -map 0:v -c copy -f framemd5 -");
+    sound[i] = capture("ffmpeg -v error -i " + video + " -map 0:a -c copy -f framemd5 -");
+    if (i > 0) continue;
     std::vector<std::string> streams = probeStreams(video);
     ASSERT_EQ(streams.size(), 2u);
     const std::string *picture = streamOf(streams, "video"), *sound = streamOf(streams, "audio");
@@ -197,13 +209,80 @@ TEST_P(Formats, CodecsAndTheSameFramesAndSamplesEveryTime) {
     EXPECT_EQ(field(*picture, "nb_read_frames"), "120");
     EXPECT_EQ(field(*sound, "codec_name"), format.audioCodec);
     EXPECT_EQ(field(*sound, "sample_rate"), format.sampleRate);
-    decoded[i] = capture("ffmpeg -v error -i " + video + " -f framemd5 -");
+    // One frame every 100 ms, none lost or doubled where the stretches meet (WebM starts the
+    // picture a few ms late, after Opus's pre-skip).
+    std::string times = capture(
+        "ffprobe -v error -select_streams v -show_entries frame=pts_time "
+        "-of csv=p=0 " +
+        video);
+    for (char &c : times)
+      if (c == ',') c = ' ';  // ffprobe marks the first frame's side data with one
+    std::istringstream lines(times);
+    double t, expected = -1;
+    int frames = 0;
+    while (lines >> t) {
+      if (expected < 0) expected = t;
+      EXPECT_NEAR(t, expected, 0.0015) << "frame " << frames;
+      expected += 0.1;
+      ++frames;
+    }
+    EXPECT_EQ(frames, 120);
     float loudest = 0;
     for (float s : decodedSound(video)) loudest = std::max(loudest, std::abs(s));
     EXPECT_GT(loudest, 0.05f) << "the hits after 10 s are missing";
   }
-  EXPECT_FALSE(decoded[0].empty());
-  EXPECT_EQ(decoded[0], decoded[1]);
+  EXPECT_GT(files[0].size(), 10000u);
+  for (int i = 1; i < 3; ++i) {
+    SCOPED_TRACE(i == 1 ? "one job and three" : "two runs with the same arguments");
+    EXPECT_EQ(picture[0], picture[i]);
+    EXPECT_EQ(sound[0], sound[i]);
+    EXPECT_TRUE(files[0] == files[i]);
+  }
+}
+
+// A stand-in for ffmpeg in front of the real one ($REAL_FFMPEG): each stretch's encoder notes
+// the size and hash of the frames it is handed in $RECORD/handed, by the descriptor of its
+// scratch file (the same numbers in every run), and then encodes them.
+const char recordingEncoder[] =
+    "#!/bin/sh\n"
+    "for last; do :; done\n"
+    "case \" $* \" in *\" rawvideo \"*)\n"
+    "  f=\"$RECORD/frames.$$\"\n"
+    "  cat > \"$f\"\n"
+    "  echo \"${last##*/} $(wc -c < \"$f\") $(sha256sum < \"$f\")\" >> \"$RECORD/handed\"\n"
+    "  exec < \"$f\"\n"
+    "  rm \"$f\" ;;\n"
+    "esac\n"
+    "exec \"$REAL_FFMPEG\" \"$@\"\n";
+
+TEST(Export, TheEncodersAreHandedTheSameFramesWhateverTheJobs) {
+  ASSERT_NE(startXServer(), "");
+  std::string real = capture("command -v ffmpeg");
+  real.erase(real.find_last_not_of('\n') + 1);
+  ASSERT_FALSE(real.empty());
+  std::string handed[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string dir = scratchDir() + "/handed" + std::to_string(i);
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/bin").c_str(), 0755), 0);
+    std::ofstream(dir + "/bin/ffmpeg") << recordingEncoder;
+    ASSERT_EQ(chmod((dir + "/bin/ffmpeg").c_str(), 0755), 0);
+    Outcome run = runExport(
+        {"--seconds", "12", "--fps", "10", "--jobs", i ? "3" : "1", dir + "/greeting.mp4"},
+        {"PATH=" + dir + "/bin:" + getenv("PATH"), "RECORD=" + dir, "REAL_FFMPEG=" + real});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(readFile(dir + "/handed"));
+    std::vector<std::string> stretches;
+    for (std::string line; std::getline(lines, line);) stretches.push_back(line);
+    std::sort(stretches.begin(), stretches.end());
+    ASSERT_EQ(stretches.size(), 3u) << "three stretches of four seconds";
+    for (const std::string &line : stretches) {
+      EXPECT_NE(line.find(" " + std::to_string(40 * width * height * 3) + " "), std::string::npos)
+          << "40 frames each: " << line;
+      handed[i] += line + "\n";
+    }
+  }
+  EXPECT_EQ(handed[0], handed[1]);
 }
 
 // Opus has no 44100 Hz mode: the encoder takes the mix at 44100 and resamples it to 48000.

@@ -68,6 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"FractionalFps", {"--fps", "29.97", "@/a.mp4"}},
                     Refusal{"TooManyFps", {"--fps", "1001", "@/a.mp4"}},
                     Refusal{"FpsEmpty", {"--fps", "", "@/a.mp4"}},
+                    Refusal{"ZeroJobs", {"--jobs", "0", "@/a.mp4"}},
+                    Refusal{"TooManyJobs", {"--jobs", "257", "@/a.mp4"}},
+                    Refusal{"FloatForAVideo", {"--float", "@/a.webm"}},
+                    Refusal{"TooLongForAWav", {"--seconds", "30000", "@/a.wav"}},
                     Refusal{"MissingFolder", {"@/missing/a.mp4"}},
                     Refusal{"OutputIsAFolder", {"@/folder.mp4"}}),
     [](const testing::TestParamInfo<Refusal> &info) { return std::string(info.param.name); });
@@ -129,55 +133,98 @@ INSTANTIATE_TEST_SUITE_P(
                     Failure{"EncoderFails", {"PATH=@/bin"}, "Encoder broke down"}),
     [](const testing::TestParamInfo<Failure> &info) { return std::string(info.param.name); });
 
-// Processes whose command line mentions `text`.
-int processesMentioning(const std::string &text) {
-  int found = 0;
+// Every process below `pid`, found through the parents named in /proc/N/stat.
+std::vector<pid_t> descendants(pid_t pid) {
+  std::vector<std::pair<pid_t, pid_t>> parentOf;  // (pid, its parent)
   DIR *proc = opendir("/proc");
   while (dirent *e = readdir(proc)) {
-    std::string cmdline = readFile(std::string("/proc/") + e->d_name + "/cmdline");
-    if (cmdline.find(text) != std::string::npos) ++found;
+    std::string stat = readFile(std::string("/proc/") + e->d_name + "/stat");
+    size_t close = stat.rfind(')');
+    if (close != std::string::npos)
+      parentOf.emplace_back(atoi(e->d_name), atoi(stat.c_str() + close + 4));  // ") S ppid"
   }
   closedir(proc);
+  std::vector<pid_t> found{pid};
+  for (size_t i = 0; i < found.size(); ++i)
+    for (const auto &[child, parent] : parentOf)
+      if (parent == found[i]) found.push_back(child);
+  found.erase(found.begin());
   return found;
 }
 
-// Interrupted while ffmpeg writes: ffmpeg ends with it, and no file is left, not even the
-// hidden partial one.
-TEST(Export, InterruptedLeavesNothing) {
+// A process that still runs: not gone, and not a zombie waiting for its new parent.
+bool alive(pid_t pid) {
+  std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+  size_t close = stat.rfind(')');
+  return close != std::string::npos && stat[close + 2] != 'Z';
+}
+
+// The bytes in the files the export holds open in `dir` (its unnamed files show there as
+// "dir/#inode (deleted)").
+long long bytesHeldIn(pid_t pid, const std::string &dir) {
+  long long bytes = 0;
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  std::vector<std::string> names = entries(fds);
+  for (const std::string &fd : names) {
+    char to[4096];
+    ssize_t n = readlink((fds + "/" + fd).c_str(), to, sizeof to - 1);
+    struct stat st;
+    if (n > 0 && std::string(to, (size_t)n).rfind(dir + "/", 0) == 0 &&
+        stat((fds + "/" + fd).c_str(), &st) == 0)
+      bytes += st.st_size;
+  }
+  return bytes;
+}
+
+// Ended while it writes, by a stop signal or outright: its helpers end with it (ffmpeg, the
+// sound and the drawing processes), and nothing is left in the folder.
+TEST(Export, InterruptedOrKilledLeavesNothing) {
   ASSERT_NE(startXServer(), "");
-  for (int sig : {SIGINT, SIGTERM}) {
+  for (int sig : {SIGINT, SIGTERM, SIGKILL}) {
     SCOPED_TRACE(strsignal(sig));
     const std::string dir = scratchDir() + "/" + std::to_string(sig);
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
-    Program p = launchPath(buildDir + "/ruvo-export", buildDir, {dir + "/greeting.mp4"});
+    Program p =
+        launchPath(buildDir + "/ruvo-export", buildDir, {"--jobs", "2", dir + "/greeting.mp4"});
     bool writing = false;
     for (int i = 0; i < 600 && !writing; ++i) {
       sleepSeconds(0.1);
-      std::vector<std::string> names = entries(dir);
-      struct stat st;
-      writing = names.size() == 1 && stat((dir + "/" + names[0]).c_str(), &st) == 0 &&
-                st.st_size > 100000;
+      writing = bytesHeldIn(p.pid, dir) > 100000;
     }
-    ASSERT_TRUE(writing) << "no partial file grew";
+    ASSERT_TRUE(writing) << "no file of the export grew";
+    std::vector<pid_t> helpers = descendants(p.pid);
+    EXPECT_GE(helpers.size(), 5u) << "the sound, two workers and their ffmpeg";
+    EXPECT_EQ(entries(dir), std::vector<std::string>{}) << "nothing has a name while it is written";
     kill(p.pid, sig);
     EXPECT_EQ(waitExit(p, 30), -2) << "it should die of the signal";
     unlink(p.out.c_str());
     unlink(p.err.c_str());
-    EXPECT_EQ(processesMentioning(dir), 0) << "ffmpeg outlived the export";
+    for (pid_t helper : helpers) {
+      for (int i = 0; i < 100 && alive(helper); ++i) sleepSeconds(0.1);
+      EXPECT_FALSE(alive(helper)) << "helper " << helper << " outlived the export";
+    }
     EXPECT_EQ(entries(dir), std::vector<std::string>{});
   }
 }
 
-// On a terminal: a bar with frames done, time spent and time left, ending on all frames.
-TEST(Export, ProgressLineOnATerminal) {
+struct Progress {
+  const char *name, *file, *shows;
+};
+
+class ProgressLine : public testing::TestWithParam<Progress> {};
+
+// On a terminal: a bar with what is done, time spent and time left, ending on all of it.
+TEST_P(ProgressLine, OnATerminal) {
   ASSERT_NE(startXServer(), "");
-  const std::string video = scratchDir() + "/greeting.mp4";
+  const std::string file = scratchDir() + "/" + GetParam().file;
   int terminal;
+  pid_t parent = getpid();
   pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
   ASSERT_GE(pid, 0);
   if (pid == 0) {
+    dieWithParent(parent);
     if (chdir(buildDir.c_str()) != 0) _exit(126);
-    execl("./ruvo-export", "ruvo-export", "--seconds", "2", "--fps", "10", video.c_str(),
+    execl("./ruvo-export", "ruvo-export", "--seconds", "2", "--fps", "10", file.c_str(),
           (char *)nullptr);
     _exit(127);
   }
@@ -189,10 +236,17 @@ TEST(Export, ProgressLineOnATerminal) {
   int status;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
-  EXPECT_NE(shown.find("] 20/20 frames"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(GetParam().shows), std::string::npos) << shown;
   EXPECT_NE(shown.find(" elapsed "), std::string::npos) << shown;
   EXPECT_NE(shown.find(" left"), std::string::npos) << shown;
-  EXPECT_EQ(entries(scratchDir()), std::vector<std::string>{"greeting.mp4"});
+  EXPECT_EQ(entries(scratchDir()), std::vector<std::string>{GetParam().file});
 }
+
+INSTANTIATE_TEST_SUITE_P(Export, ProgressLine,
+                         testing::Values(Progress{"Video", "greeting.mp4", "] 20/20 frames"},
+                                         Progress{"Sound", "greeting.wav", "] 2/2 seconds"}),
+                         [](const testing::TestParamInfo<Progress> &info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -267,8 +267,9 @@ TEST_F(Unpacked, LauncherShowsTheWindowInTheDataFolderAndEscapeEndsIt) {
   windowSize(display, w, &width, &height);
   EXPECT_EQ(width, 960);
   EXPECT_EQ(height, 540);
-  sleepSeconds(1.0);  // the title comes after the images
-  EXPECT_EQ(titleOf(display, w), windowTitle);
+  // The title comes after the images.
+  EXPECT_TRUE(waitUntil(20, [&] { return titleOf(display, w) == windowTitle; }))
+      << "title: " << titleOf(display, w);
 
   // Keys typed during the black hold are read when it ends.
   sendKey(display, w, XK_Escape, true);

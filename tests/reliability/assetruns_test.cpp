@@ -47,9 +47,12 @@ TEST_P(DamagedAssets, RunsDrawsAndEndsOnEscape) {
     removeFolder(dir + "/img");
   }
 
-  // The hold, the intro, and six seconds of letters.
-  ProgramRun run = runProgram(buildDir + "/ruvo", dir, c.name,
-                              [](Program &, const std::string &) { sleepSeconds(5 + 10 + 6); });
+  ProgramRun run =
+      runProgram(buildDir + "/ruvo", dir, c.name, [](Program &, const std::string &soundFile) {
+        waitForLetters();
+        // Twenty seconds of sound: the hits of the first letters.
+        waitUntil(20, [&] { return soundFramesWritten(soundFile) > 20 * soundRate; });
+      });
   removeFolder(dir);
   ASSERT_TRUE(run.windowShown);
   EXPECT_EQ(run.status, 0);
@@ -90,18 +93,23 @@ TEST(UnusableImages, RunOnWithOneLineEach) {
                      33);
   writeBytes(img + "fona.png", header);
 
+  const char *lines[] = {"img/l0.png: a pipe, not a regular file\n",
+                         "img/l1.png: a directory, not a regular file\n",
+                         "img/l2.png: a device, not a regular file\n",
+                         "img/fona.png: 16384 x 16384 pixels, more than 16777216\n"};
   std::string err;
   ProgramRun run =
       runProgram(buildDir + "/ruvo", dir, "UnusableImages", [&](Program &p, const std::string &) {
-        sleepSeconds(6);
-        err = readFile(p.err);
+        waitUntil(20, [&] {
+          err = readFile(p.err);
+          for (const char *line : lines)
+            if (err.find(line) == std::string::npos) return false;
+          return true;
+        });
       });
   removeFolder(dir);
   ASSERT_TRUE(run.windowShown);
   EXPECT_EQ(run.status, 0);
-  for (const char *line :
-       {"img/l0.png: a pipe, not a regular file\n", "img/l1.png: a directory, not a regular file\n",
-        "img/l2.png: a device, not a regular file\n",
-        "img/fona.png: 16384 x 16384 pixels, more than 16777216\n"})
+  for (const char *line : lines)
     EXPECT_NE(err.find(line), std::string::npos) << line << " missing from:\n" << err;
 }

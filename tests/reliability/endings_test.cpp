@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "programrun.h"
@@ -60,7 +61,16 @@ TEST_P(Endings, EndPromptlyAndAsExpected) {
   } else {
     Window w = findWindow(d, p.pid, 20);
     ASSERT_NE(w, 0u);
-    if (c.moment == Running) sleepSeconds(6);
+    // The hold begins right after the title is set (the window is made without one); the
+    // first picture drawn is the loop's.
+    ASSERT_TRUE(waitUntil(20, [&] { return !titleOf(d, w).empty(); }));
+    if (c.moment == Running) {
+      ASSERT_TRUE(waitUntil(30, [&] {
+        int width, height;
+        std::vector<uint32_t> pixels = grabWindow(d, w, &width, &height);
+        return std::any_of(pixels.begin(), pixels.end(), [](uint32_t q) { return q != 0; });
+      }));
+    }
     if (c.action == CloseRequest) requestClose(d, w);
     if (c.action == DestroyWindow) {
       XDestroyWindow(d, w);

@@ -16,6 +16,17 @@
 
 static const std::string buildDir = RUVO_BUILD_DIR;
 
+// The window of the run in progress.
+static Display *runDisplay;
+static Window runWindow;
+
+bool waitForLetters(double seconds) {
+  return waitUntil(seconds, [] {
+    int width, height;
+    return bluePixelsOverUpperRamp(grabWindow(runDisplay, runWindow, &width, &height)) > 200;
+  });
+}
+
 ProgramRun runProgram(const std::string &program, const std::string &cwd, const std::string &shot,
                       const WhileRunning &whileRunning) {
   ProgramRun run;
@@ -30,6 +41,8 @@ ProgramRun runProgram(const std::string &program, const std::string &cwd, const 
   Window w = findWindow(d, p.pid, 20);
   run.windowShown = w != 0;
   if (w) {
+    runDisplay = d;
+    runWindow = w;
     whileRunning(p, raw);
     int width, height;
     run.pixels = grabWindow(d, w, &width, &height);

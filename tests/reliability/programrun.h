@@ -15,12 +15,15 @@ struct ProgramRun {
   std::vector<float> sound;      // everything it played: interleaved stereo at 44100 Hz
 };
 
-// Starts `program` in `cwd`, waits for its window, runs `whileRunning` (which sleeps, stops the
+// Starts `program` in `cwd`, waits for its window, runs `whileRunning` (which waits, stops the
 // process, samples it ...; it is told the file the sound goes to), grabs the picture (saved as
 // build/reliability-shots/<shot>.png), then presses and releases Escape and waits for the end.
 using WhileRunning = std::function<void(Program &, const std::string &soundFile)>;
 ProgramRun runProgram(const std::string &program, const std::string &cwd, const std::string &shot,
                       const WhileRunning &whileRunning);
+// For whileRunning: waits until letter discs hop on the upper ramp of the running program's
+// picture (after the hold, the intro and the first letter's fall); whether they did.
+bool waitForLetters(double seconds = 60);
 
 // The picture after the intro: the share of its pixels in the most common colour, and the
 // number of strongly blue pixels over the upper ramp, where the first letters hop.

@@ -22,22 +22,27 @@ static long residentKb(pid_t pid) {
 
 TEST(Soak, ThreeMinutesWithFlatMemory) {
   std::vector<long> rss;
-  ProgramRun run = runProgram(buildDir + "/ruvo", buildDir, "after-three-minutes",
-                              [&](Program &p, const std::string &) {
-                                // Start-up, the hold, the intro and the first letters'
-                                // first hops before the first sample: the GL driver makes
-                                // what it needs for their first drawing then, and how much of
-                                // that fits into memory freed at start-up (the images are
-                                // decoded on a thread, whose memory is kept apart) varies.
-                                sleepSeconds(5 + 10 + 15);
-                                for (int i = 0; i < 32; ++i) {
-                                  rss.push_back(residentKb(p.pid));
-                                  sleepSeconds(5);
-                                }
-                              });
+  bool lettersAtTheEnd = false;
+  ProgramRun run = runProgram(
+      buildDir + "/ruvo", buildDir, "after-three-minutes",
+      [&](Program &p, const std::string &soundFile) {
+        // Start-up, the hold, the intro and the first letters' first hops before the first
+        // sample: the GL driver makes what it needs for their first drawing then, and how
+        // much of that fits into memory freed at start-up (the images are decoded on a
+        // thread, whose memory is kept apart) varies.
+        waitForLetters();
+        size_t letters = soundFramesWritten(soundFile);
+        waitUntil(30, [&] { return soundFramesWritten(soundFile) > letters + 14 * soundRate; });
+        for (int i = 0; i < 32; ++i) {
+          rss.push_back(residentKb(p.pid));
+          sleepSeconds(5);
+        }
+        // Letters still hop down the ramp (the text leaves gaps between its sentences).
+        lettersAtTheEnd = waitForLetters(30);
+      });
   ASSERT_TRUE(run.windowShown);
   EXPECT_EQ(run.status, 0);
-  EXPECT_GT(bluePixelsOverUpperRamp(run.pixels), 200) << "the letters are gone";
+  EXPECT_TRUE(lettersAtTheEnd) << "the letters are gone";
 
   ASSERT_FALSE(rss.empty());
   ASSERT_GT(rss.front(), 0);

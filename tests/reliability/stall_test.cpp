@@ -1,9 +1,9 @@
 // stall_test.cpp - the program stopped for seconds (SIGSTOP, then SIGCONT), as a busy or
 // suspended machine would hold it: the lag is dropped, not worked off, so the world goes on
 // from where it stood without a burst of backlog ticks, and no burst of sound plays.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -11,39 +11,56 @@
 
 static const std::string buildDir = RUVO_BUILD_DIR;
 
-static size_t framesWritten(const std::string &soundFile) {
-  struct stat s;
-  return stat(soundFile.c_str(), &s) == 0 ? (size_t)s.st_size / (2 * sizeof(float)) : 0;
+// Whether every thread of the process has stopped.
+static bool stopped(pid_t pid) {
+  std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR *dir = opendir(tasks.c_str());
+  if (!dir) return false;
+  bool all = true;
+  while (dirent *e = readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    std::string stat = readFile(tasks + "/" + e->d_name + "/stat");
+    size_t end = stat.rfind(')');  // the state follows the parenthesised name
+    all = all && end != std::string::npos && stat.compare(end + 1, 3, " T ") == 0;
+  }
+  closedir(dir);
+  return all;
 }
 
 TEST(Stall, SecondsOfStallAreDroppedWithoutABurst) {
-  size_t stopped = 0;
+  size_t stoppedAt = 0;
+  bool lettersAfter = false;
   // Four seconds after the first letter, while only the ramp hits and the first pebbles sound:
   // working off four seconds of backlog would start dozens of them, and the first floor notes
   // of the letters, at once.
-  ProgramRun run = runProgram(buildDir + "/ruvo", buildDir, "after-stall",
-                              [&](Program &p, const std::string &soundFile) {
-                                sleepSeconds(5 + 10 + 4);
-                                kill(p.pid, SIGSTOP);
-                                sleepSeconds(0.2);
-                                stopped = framesWritten(soundFile);
-                                sleepSeconds(4);
-                                kill(p.pid, SIGCONT);
-                                sleepSeconds(5);
-                              });
+  ProgramRun run = runProgram(
+      buildDir + "/ruvo", buildDir, "after-stall", [&](Program &p, const std::string &soundFile) {
+        waitForLetters();
+        size_t letters = soundFramesWritten(soundFile);
+        waitUntil(10, [&] { return soundFramesWritten(soundFile) > letters + 3 * soundRate; });
+        kill(p.pid, SIGSTOP);
+        waitUntil(5, [&] { return stopped(p.pid); });
+        stoppedAt = soundFramesWritten(soundFile);
+        sleepSeconds(4);  // the stall
+        kill(p.pid, SIGCONT);
+        waitUntil(20, [&] {
+          return soundFramesWritten(soundFile) > stoppedAt + 4 * soundRate + soundRate / 2;
+        });
+        lettersAfter = waitForLetters(30);
+      });
   ASSERT_TRUE(run.windowShown);
   EXPECT_EQ(run.status, 0);
-  EXPECT_GT(bluePixelsOverUpperRamp(run.pixels), 200) << "the letters are gone";
+  EXPECT_TRUE(lettersAfter) << "the letters are gone";
 
   const size_t half = soundRate / 2;
-  ASSERT_GT(stopped, 4 * soundRate);
-  ASSERT_GT(run.sound.size() / 2, stopped + 4 * soundRate) << "too little sound after the stall";
+  ASSERT_GT(stoppedAt, 4 * soundRate);
+  ASSERT_GT(run.sound.size() / 2, stoppedAt + 4 * soundRate) << "too little sound after the stall";
   double loudestBefore = 0;
-  for (size_t from = stopped - 4 * soundRate; from + half <= stopped; from += half / 4)
+  for (size_t from = stoppedAt - 4 * soundRate; from + half <= stoppedAt; from += half / 4)
     loudestBefore = std::max(loudestBefore, rmsBetween(run.sound, from, from + half));
-  double rightAfter = rmsBetween(run.sound, stopped, stopped + half);
+  double rightAfter = rmsBetween(run.sound, stoppedAt, stoppedAt + half);
   ASSERT_GT(loudestBefore, 0) << "nothing sounded before the stall";
   EXPECT_LT(rightAfter, 3 * loudestBefore) << "a burst of sound after the stall";
-  EXPECT_GT(rmsBetween(run.sound, stopped + half, stopped + 4 * soundRate), 0)
+  EXPECT_GT(rmsBetween(run.sound, stoppedAt + half, stoppedAt + 4 * soundRate), 0)
       << "the world did not go on";
 }

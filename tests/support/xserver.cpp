@@ -2,6 +2,7 @@
 #include "xserver.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,11 @@ void stopXServer() {
   serverPid = -1;
 }
 
+void dieWithParent(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(126);  // the parent died before the signal was set up
+}
+
 std::string startXServer(int width, int height) {
   stopXServer();  // one server per process: a test run after another replaces the first's
   int fds[2];
@@ -25,11 +31,12 @@ std::string startXServer(int width, int height) {
   char screen[64], fd[16];
   snprintf(screen, sizeof screen, "%dx%dx24", width, height);
   snprintf(fd, sizeof fd, "%d", fds[1]);
+  pid_t parent = getpid();
   pid_t pid = fork();
   if (pid < 0) return "";
   if (pid == 0) {
+    dieWithParent(parent);
     close(fds[0]);
-    setpgid(0, 0);  // keep the terminal's signals away from the server
     execlp("Xvfb", "Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
            "+extension", "GLX", (char *)nullptr);
     _exit(127);
@@ -55,5 +62,7 @@ std::string startXServer(int width, int height) {
   std::string display = std::string(":") + buf;
   setenv("DISPLAY", display.c_str(), 1);
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  // As many rendering threads as ctest counts processors for such a case (tests/CMakeLists.txt).
+  setenv("LP_NUM_THREADS", "2", 0);
   return display;
 }

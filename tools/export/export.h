@@ -1,24 +1,31 @@
-// export.h - the parts of ruvo-export: its command line, the output file, the hidden
-// picture, the ffmpeg process and the progress line.
+// export.h - the parts of ruvo-export: its command line, the output file, the helper
+// processes, the hidden picture, the ffmpeg processes, the sound and the progress line.
 #pragma once
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 constexpr int frameWidth = 960, frameHeight = 540;
 constexpr int mixRate = 44100;
+constexpr int maxJobs = 256;
 
-enum VideoFormat { Mp4, WebM };
+enum OutputFormat { Mp4, WebM, Wav };
 
 struct ExportRequest {
   int32_t durationMs;
   int32_t fps;
-  VideoFormat format;
+  OutputFormat format;
+  int32_t jobs;   // processes drawing and encoding side by side
+  bool floatWav;  // a .wav of 32-bit float samples instead of 16-bit ones
   const char *output;
 };
 
 // The command line, checked; bad input ends the process with one line and status 2.
+// The default job count is the number of processors this process may run on.
 ExportRequest readCommandLine(int argc, char **argv);
+int processorCount();
 
 // Where snd/ and img/ are: the working folder, the program's own, or the installation's
 // share/ruvo; enterDataFolder changes into it (status 2 when there is none). Paths the user
@@ -26,35 +33,72 @@ ExportRequest readCommandLine(int argc, char **argv);
 std::string absolutePath(const char *path);
 void enterDataFolder();
 
-// Prints "ruvo-export: <message>" as one line, ends the helpers, removes the partial output
-// and exits with status.
+// Prints "ruvo-export: <message>" as one line, ends the helpers and exits with status.
+// Once shareFailures has given the processes of one export a common flag, only the first
+// of them to fail prints its line.
 [[noreturn]] void fail(int status, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void shareFailures();
+// Ends the helpers and exits with status, printing nothing.
+[[noreturn]] void quit(int status);
 
-// The video is written to a hidden file beside OUTPUT and renamed to it only when complete.
-// reserveOutput makes that file (status 2 when OUTPUT cannot be written).
-void reserveOutput(const char *output);
-const char *partialPath();
+// The output is written into an unnamed file in OUTPUT's folder (a symbolic link's target's)
+// and linked to its name only when complete, so no name ever shows a half-written file and
+// nothing is left however the export ends. reserveOutput makes that file and gives its
+// descriptor (status 2 when OUTPUT cannot be written, 1 when it exists and may not be).
+int reserveOutput(const char *output);
 void commitOutput();
-// The helper processes, noted while they run (0 once waited for), so that a failed or
-// interrupted export ends them too; defaultSignals undoes the handling in a helper.
-enum Helper { EncoderHelper, SoundHelper };
-void noteHelper(Helper which, int pid);
-void defaultSignals();
+// An unnamed scratch file beside the output, gone when the last descriptor closes.
+int scratchFile();
+// "/proc/self/fd/N": the name under which a child process opens descriptor fd.
+std::string fdPath(int fd);
+
+// The helper processes (ffmpeg, the sound, the drawing workers), noted while they run, so
+// that a failed or interrupted export ends them too; each also dies with the process that
+// started it, whatever ends that. startChild forks one (0 in the child, whose signals are
+// back to their defaults); runProgram runs a program with the descriptors 0 to 3 given
+// (-1: /dev/null) and keeps `inherit` open for it (fail()s when it cannot be run).
+pid_t startChild();
+pid_t runProgram(char *const argv[], const int stdio[4], const int *inherit, int inheritCount);
+// Waits for a helper and gives its wait status; reapChild gives one that has ended (its
+// pid), waiting for one when `block`, else 0 when none has.
+int waitChild(pid_t pid);
+pid_t reapChild(int *status, bool block);
+bool writeAll(int fd, const void *data, size_t size);
 
 // A hidden 960 x 540 window with the program's view; frames read back top row first.
 void openOffscreen();
 void readFrame(uint8_t *rgb);
 
-// ffmpeg, fed by two processes, each blocking only on its own pipe, so that neither
-// stream can hold up the other: this one writes the raw RGB frames, and a sound process,
-// forked before any tick, runs the same world again and writes its mix as raw stereo float
-// through writeSound. Any failure ends the export through fail().
-void startEncoder(const ExportRequest &request, bool (*writeSound)(int fd));
-void sendFrame(const uint8_t *rgb);
-void finishEncoder();
-bool writeAll(int fd, const void *data, size_t size);
+// The ffmpeg command lines, with the same settings every time and no version strings in
+// the files: one stretch of the picture, raw RGB frames on standard input, encoded into
+// the scratch file `into`; and the joining of the stretches (a concat list on standard
+// input) with the sound (raw stereo float on descriptor 3) into the output.
+std::string *stretchEncoderArguments(const ExportRequest &request, int into);
+std::string *joinArguments(const ExportRequest &request, int into);
+// Runs one of them with standard input and descriptor 3 given, its messages kept.
+pid_t startEncoder(std::string *words, int input, int sound, const int *inherit, int count);
+// Waits for it and fail()s unless it ended well.
+void awaitEncoder(pid_t encoder, const char *what);
+
+// The world as the program's clock runs it: one tick; the time frame k shows; the ticks
+// due before frame k is drawn, run (giving its time).
+void tick();
+int32_t frameTime(int64_t k, int32_t fps);
+int32_t advanceToFrame(int64_t k, int32_t fps);
+
+// The picture's workers: stretch after stretch of `stretchFrames` frames, taken in turn from
+// a counter they share, each drawn and encoded into its scratch file in `stretchFiles`; one
+// byte on `progress` for every frame done.
+void drawStretches(const ExportRequest &request, int64_t frameCount, int64_t stretchFrames,
+                   const int *stretchFiles, int *nextStretch, int progress);
+
+// The mix of the whole export, tick after tick, as raw stereo float (video) or as a WAV
+// file (16-bit or float, with the progress line), written to fd.
+constexpr int tickFrames = mixRate / 100;  // the sound of one 10 ms tick
+bool writeSound(int fd, int64_t soundFrames);
+bool writeWav(int fd, int64_t soundFrames, bool floats);
 
 // "[####....] done/total frames, elapsed, left" on standard error, only on a terminal.
-void startProgress();
+void startProgress(const char *unit);
 void showProgress(int64_t done, int64_t total);
 void endProgress();

@@ -1,43 +1,124 @@
-// main.cpp - ruvo-export: the piece rendered into a video file, picture and sound, by the
-// program's own world, drawing and audio engine, frame by frame and tick by tick.
+// main.cpp - ruvo-export: the piece rendered into a video or a sound file by the program's
+// own world, drawing and audio engine, frame by frame and tick by tick.
+//
+// A video is drawn in stretches of a few seconds: worker processes take them in turn, each
+// running the world up to its stretch and drawing and encoding that stretch into a scratch
+// file of its own. The stretches never depend on the number of workers, so neither does
+// the file. A sound process mixes the whole piece once, in order, and a last ffmpeg joins
+// the stretches as they are and encodes the sound beside them.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "app.h"
-#include "audio.h"
 #include "export.h"
-#include "gfx.h"
 #include "sim.h"
 
-constexpr int tickFrames = mixRate / 100;  // the sound of one 10 ms tick
+// Stretches of at least 4 s (about the usual distance of x264's key frames), at most 512
+// of them, so that their scratch files stay within the usual limit of open files.
+constexpr int32_t shortestStretchSeconds = 4, mostStretches = 512;
 
-static int64_t frameCount, soundFrames;
+static pid_t sound;
+static int soundStatus = -1;
 
-static void tick() {
-  stepWorld();
-  simTimeMs += 10;
-}
-
-// Frame k of the video shows t = round(k * 1000 / fps) ms.
-static int32_t frameTime(int64_t k, int32_t fps) {
-  return (int32_t)((2 * k * 1000 + fps) / (2 * fps));
-}
-
-// The sound process: the world from its start, tick after tick, each tick followed by its
-// 10 ms of the mix, so that whatever a tick plays starts at the tick's start time (a clocked
-// play of the tick itself has no delay: every play of one mix carries the same time).
-static bool writeSound(int fd) {
-  setupAudioOffline();
-  connectWorldSound();
-  static float mix[tickFrames * 2];
-  for (int64_t left = soundFrames; left > 0; left -= tickFrames) {
-    tick();
-    audioEngine.mix(mix, tickFrames);
-    if (!writeAll(fd, mix, (size_t)std::min<int64_t>(left, tickFrames) * 2 * sizeof(float)))
-      return false;
+// Counts the frames the workers report, and ends the export at the first worker that fails
+// (which has said why). Returns when every worker is done.
+static void followWorkers(int progress, int64_t frameCount, int workers) {
+  startProgress("frames");
+  int64_t done = 0;
+  char bytes[4096];
+  for (bool open = true; workers > 0;) {
+    if (open) {
+      ssize_t n = read(progress, bytes, sizeof bytes);
+      if (n < 0 && errno != EINTR) fail(1, "lost the workers' progress: %s", strerror(errno));
+      if (n > 0) showProgress(done += n, frameCount);
+      open = n != 0;
+    }
+    // While frames come in, whoever has ended; once they stop, each worker in turn.
+    int status;
+    for (pid_t pid; (pid = reapChild(&status, !open)) > 0;) {
+      if (pid == sound) {
+        soundStatus = status;
+        continue;
+      }
+      if (WIFSIGNALED(status)) fail(1, "a drawing process died of signal %d", WTERMSIG(status));
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) quit(1);
+      if (--workers == 0) break;
+    }
   }
-  return true;
+  if (done != frameCount)
+    fail(1, "the workers drew %lld frames of %lld", (long long)done, (long long)frameCount);
+}
+
+static void exportVideo(const ExportRequest &request, int output) {
+  // Whole frames covering the length asked for, and the sound of exactly those frames.
+  const int64_t frameCount = ((int64_t)request.durationMs * request.fps + 999) / 1000;
+  const int64_t soundFrames = (frameCount * mixRate + request.fps / 2) / request.fps;
+  const int64_t seconds = (request.durationMs + 999) / 1000;
+  const int32_t stretchSeconds = (int32_t)std::max<int64_t>(
+      shortestStretchSeconds, (seconds + mostStretches - 1) / mostStretches);
+  const int64_t stretchFrames = (int64_t)stretchSeconds * request.fps;
+  const int stretchCount = (int)((frameCount + stretchFrames - 1) / stretchFrames);
+  std::vector<int> stretchFiles(stretchCount);
+  for (int &fd : stretchFiles) fd = scratchFile();
+
+  void *shared =
+      mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  int progress[2], audio[2];
+  if (shared == MAP_FAILED || pipe2(progress, O_CLOEXEC) || pipe2(audio, O_CLOEXEC))
+    fail(1, "cannot set up the helpers: %s", strerror(errno));
+  shareFailures();
+
+  // Every process starts from the same world, before its first tick.
+  setupRamps();
+  sound = startChild();
+  if (sound == 0) {
+    close(audio[0]);
+    close(progress[1]);
+    quit(writeSound(audio[1], soundFrames) ? 0 : 1);
+  }
+  close(audio[1]);
+  const int workers = std::min<int>(request.jobs, stretchCount);
+  for (int w = 0; w < workers; ++w)
+    if (startChild() == 0) {
+      close(progress[0]);
+      drawStretches(request, frameCount, stretchFrames, stretchFiles.data(),
+                    static_cast<int *>(shared), progress[1]);
+      quit(0);
+    }
+  close(progress[1]);
+  followWorkers(progress[0], frameCount, workers);
+
+  // The stretches, in order, each as long as its frames, as the join's list.
+  std::string list;
+  for (int i = 0; i < stretchCount; ++i) {
+    list += "file 'file:" + fdPath(stretchFiles[i]) + "'\n";
+    list += "duration " + std::to_string(stretchSeconds) + "\n";
+  }
+  int listPipe[2];
+  if (pipe2(listPipe, O_CLOEXEC)) fail(1, "cannot set up a pipe to ffmpeg: %s", strerror(errno));
+  std::vector<int> inherit(stretchFiles);
+  inherit.push_back(output);
+  pid_t join = startEncoder(joinArguments(request, output), listPipe[0], audio[0], inherit.data(),
+                            (int)inherit.size());
+  close(listPipe[0]);
+  close(audio[0]);
+  writeAll(listPipe[1], list.data(), list.size());
+  close(listPipe[1]);
+  awaitEncoder(join, ("\"" + std::string(request.output) + "\"").c_str());
+  if (soundStatus < 0) soundStatus = waitChild(sound);
+  if (!WIFEXITED(soundStatus) || WEXITSTATUS(soundStatus) != 0)
+    fail(1, "the sound of \"%s\" could not be handed to ffmpeg", request.output);
+  struct stat st;
+  if (fstat(output, &st) != 0 || st.st_size == 0)
+    fail(1, "ffmpeg wrote nothing into \"%s\"", request.output);
 }
 
 int main(int argc, char **argv) {
@@ -45,31 +126,16 @@ int main(int argc, char **argv) {
   std::string output = absolutePath(request.output);
   request.output = output.c_str();
   enterDataFolder();
-  reserveOutput(request.output);
-
-  // Whole frames covering the length asked for, and the sound of exactly those frames.
-  frameCount = ((int64_t)request.durationMs * request.fps + 999) / 1000;
-  soundFrames = (frameCount * mixRate + request.fps / 2) / request.fps;
-  setupRamps();
-  startEncoder(request, writeSound);
-
-  // The picture: this process's world stays silent; the sound process plays the same one.
-  openOffscreen();
-  loadFrameImages();
-  std::vector<uint8_t> picture((size_t)frameWidth * frameHeight * 3);
-  startProgress();
-  for (int64_t k = 0; k < frameCount; ++k) {
-    int32_t t = frameTime(k, request.fps);
-    // The ticks the program's frame pass runs before drawing at t; frames are at most
-    // 1000 ms apart, so it never drops a lag.
-    FramePlan plan = planFrame(t, simTimeMs);
-    for (int32_t i = 0; i < plan.ticks; ++i) tick();
-    drawFrame(t);
-    readFrame(picture.data());
-    sendFrame(picture.data());
-    showProgress(k + 1, frameCount);
+  int fd = reserveOutput(request.output);
+  if (request.format == Wav) {
+    // The length asked for, to the sample.
+    const int64_t soundFrames = ((int64_t)request.durationMs * mixRate + 500) / 1000;
+    setupRamps();
+    if (!writeWav(fd, soundFrames, request.floatWav))
+      fail(1, "cannot write \"%s\": %s", request.output, strerror(errno));
+  } else {
+    exportVideo(request, fd);
   }
-  finishEncoder();
   commitOutput();
   return 0;
 }

@@ -1,8 +1,10 @@
-// output.cpp - failing cleanly, and the output file: written under a hidden name beside
-// OUTPUT and renamed to it once complete, so OUTPUT never names a half-written video.
+// output.cpp - failing cleanly, and the output file: written into an unnamed file (O_TMPFILE)
+// in the folder of the file it replaces and linked to its name once complete, so OUTPUT never
+// names a half-written file, and an export ended by anything, SIGKILL included, leaves nothing.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,72 +16,100 @@
 
 #include "export.h"
 
-static std::string finalPath, partial;
-// Read by the signal handler: a plain C string and pids.
-static const char *volatile partialName;
-static volatile pid_t helpers[2];
+static std::string target, folder, shown;
+static int outputFd = -1;
+static mode_t outputMode;
+static int *failureClaimed;  // shared by every process of the export
 
-void noteHelper(Helper which, int pid) { helpers[which] = pid; }
-
-// Ends the helpers at once (asked nicely, ffmpeg would still finish the file) and drops the
-// partial file. Safe in a signal handler.
-static void abandon() {
-  for (volatile pid_t &pid : helpers) {
-    if (pid <= 0) continue;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = 0;
-  }
-  if (partialName) unlink(partialName);
+void shareFailures() {
+  void *flag =
+      mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (flag == MAP_FAILED) fail(1, "cannot share memory with the helpers: %s", strerror(errno));
+  failureClaimed = static_cast<int *>(flag);
 }
 
 void fail(int status, const char *format, ...) {
   endProgress();
-  fputs("ruvo-export: ", stderr);
-  va_list args;
-  va_start(args, format);
-  vfprintf(stderr, format, args);
-  va_end(args);
-  fputc('\n', stderr);
-  abandon();
-  exit(status);
+  if (!failureClaimed || !__atomic_exchange_n(failureClaimed, 1, __ATOMIC_SEQ_CST)) {
+    fputs("ruvo-export: ", stderr);
+    va_list args;
+    va_start(args, format);
+    vfprintf(stderr, format, args);
+    va_end(args);
+    fputc('\n', stderr);
+  }
+  quit(status);
 }
 
-// Interrupted: no file, and death by the same signal.
-static void interrupted(int sig) {
-  abandon();
-  signal(sig, SIG_DFL);
-  raise(sig);
+// Follows symbolic links to the file they name (which need not exist yet), so that the
+// export replaces that file and the links stay.
+static std::string followLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string link(st.st_size > 0 ? (size_t)st.st_size + 1 : 4096, '\0');
+    ssize_t n = readlink(path.c_str(), &link[0], link.size());
+    if (n < 0 || (size_t)n >= link.size()) return path;
+    link.resize((size_t)n);
+    if (link[0] == '/')
+      path = link;
+    else
+      path.erase(path.rfind('/') + 1).append(link);
+  }
+  return path;
 }
 
-void defaultSignals() {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
-}
-
-void reserveOutput(const char *output) {
+int reserveOutput(const char *output) {
+  shown = output;
+  target = followLinks(output);
+  folder = target.substr(0, target.rfind('/') + 1);  // OUTPUT is absolute: at least "/"
   struct stat st;
-  if (stat(output, &st) == 0 && !S_ISREG(st.st_mode))
+  bool exists = stat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode))
     fail(2, "cannot write \"%s\": it exists and is not a file", output);
-  finalPath = output;
-  // Beside OUTPUT, so that the rename stays on one file system.
-  size_t cut = finalPath.rfind('/') + 1;  // 0 when there is no folder part
-  std::string pattern = finalPath.substr(0, cut) + "." + finalPath.substr(cut) + ".partial-XXXXXX";
-  int fd = mkstemp(&pattern[0]);
-  if (fd < 0) fail(2, "cannot write \"%s\": %s", output, strerror(errno));
-  close(fd);
-  partial = pattern;
-  partialName = partial.c_str();
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, interrupted);
-}
-
-const char *partialPath() { return partial.c_str(); }
-
-void commitOutput() {
-  // mkstemp made the file private; give it the mode any new file would get.
+  if (exists && access(target.c_str(), W_OK) != 0)
+    fail(1, "cannot write \"%s\": %s", output, strerror(errno));
+  // A replaced file keeps its permissions; a new one gets those of any new file.
   mode_t mask = umask(0);
   umask(mask);
-  chmod(partialName, 0666 & ~mask);
-  if (rename(partialName, finalPath.c_str()) != 0)
-    fail(1, "cannot put the video at \"%s\": %s", finalPath.c_str(), strerror(errno));
-  partialName = nullptr;
+  outputMode = exists ? st.st_mode & 07777 : 0666 & ~mask;
+  outputFd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (outputFd < 0 && (errno == EOPNOTSUPP || errno == EISDIR))
+    fail(2, "cannot write \"%s\": its file system has no unnamed files to build it in", output);
+  if (outputFd < 0) fail(2, "cannot write \"%s\": %s", output, strerror(errno));
+  return outputFd;
+}
+
+int scratchFile() {
+  int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0)
+    fail(1, "cannot make a scratch file beside \"%s\": %s", shown.c_str(), strerror(errno));
+  return fd;
+}
+
+std::string fdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Gives the complete file its name. A name that is taken is replaced in one step: the file
+// gets a short free name beside it first and is renamed over the old one.
+void commitOutput() {
+  if (fsync(outputFd) != 0 || fchmod(outputFd, outputMode) != 0)
+    fail(1, "cannot write \"%s\": %s", shown.c_str(), strerror(errno));
+  std::string source = fdPath(outputFd);
+  if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+  if (errno != EEXIST) fail(1, "cannot put the file at \"%s\": %s", shown.c_str(), strerror(errno));
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    snprintf(name, sizeof name, ".ruvo-%d-%u", (int)getpid(), attempt);
+    std::string beside = folder + name;
+    if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, beside.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) continue;
+      break;
+    }
+    if (rename(beside.c_str(), target.c_str()) == 0) return;
+    int err = errno;
+    unlink(beside.c_str());
+    errno = err;
+    break;
+  }
+  fail(1, "cannot put the file at \"%s\": %s", shown.c_str(), strerror(errno));
 }

@@ -9,6 +9,7 @@
 #include "export.h"
 
 static bool onTerminal, lineOpen;
+static const char *unitName;
 static std::chrono::steady_clock::time_point started, drawn;
 
 static void printDuration(char *out, size_t size, double seconds) {
@@ -19,7 +20,8 @@ static void printDuration(char *out, size_t size, double seconds) {
     snprintf(out, size, "%ld:%02ld", s / 60, s % 60);
 }
 
-void startProgress() {
+void startProgress(const char *unit) {
+  unitName = unit;
   onTerminal = isatty(2);
   started = drawn = std::chrono::steady_clock::now();
 }
@@ -37,8 +39,8 @@ void showProgress(int64_t done, int64_t total) {
   bar[width] = 0;
   printDuration(elapsed, sizeof elapsed, spent);
   if (done > 0) printDuration(left, sizeof left, spent * (double)(total - done) / (double)done);
-  fprintf(stderr, "\r[%s] %lld/%lld frames  %s elapsed  %s left\033[K", bar, (long long)done,
-          (long long)total, elapsed, left);
+  fprintf(stderr, "\r[%s] %lld/%lld %s  %s elapsed  %s left\033[K", bar, (long long)done,
+          (long long)total, unitName, elapsed, left);
   lineOpen = true;
   if (done == total) endProgress();
 }

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ struct Program {
 };
 
 // Starts the program from `dir` with `args` (after the program name) and `env` ("NAME=value",
-// or "NAME" alone to remove it) on top of this process's environment.
+// or "NAME" alone to remove it) on top of this process's environment. The kernel kills it
+// when this process dies.
 Program launch(const std::string &dir, const std::vector<std::string> &args,
                const std::vector<std::string> &env = {});
 // The same for the program at `path`, started in the working directory `cwd`.
@@ -26,6 +28,8 @@ Program launchPath(const std::string &path, const std::string &cwd,
 int waitExit(Program &p, double seconds);
 bool stillRunning(const Program &p);
 std::string readFile(const std::string &path);
+// Frames written so far into the file of SDL's disk audio driver (32-bit float stereo).
+size_t soundFramesWritten(const std::string &rawFile);
 
 // The X side. findWindow waits up to `seconds` for a viewable top-level window of the
 // process (by _NET_WM_PID); 0 when none appears.
@@ -45,3 +49,7 @@ void savePng(const std::string &path, const std::vector<uint32_t> &pixels, int w
 // discs hop: 0 for a picture of another size.
 int bluePixelsOverUpperRamp(const std::vector<uint32_t> &pixels);
 void sleepSeconds(double s);
+// Seconds on a steady clock.
+double now();
+// Checks `condition` every 20 ms until it holds or `seconds` have passed; whether it held.
+bool waitUntil(double seconds, const std::function<bool()> &condition);

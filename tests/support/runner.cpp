@@ -18,15 +18,26 @@
 #include <fstream>
 #include <sstream>
 
+#include "xserver.h"
+
 void sleepSeconds(double s) {
   struct timespec ts = {(time_t)s, (long)((s - (time_t)s) * 1e9)};
   nanosleep(&ts, nullptr);
 }
 
-static double now() {
+double now() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+bool waitUntil(double seconds, const std::function<bool()> &condition) {
+  double end = now() + seconds;
+  for (;;) {
+    if (condition()) return true;
+    if (now() >= end) return false;
+    sleepSeconds(0.02);
+  }
 }
 
 Program launch(const std::string &dir, const std::vector<std::string> &args,
@@ -51,8 +62,10 @@ Program launchPath(const std::string &path, const std::string &cwd,
   if (outputFiles.empty()) atexit(removeOutputFiles);
   outputFiles.push_back(p.out);
   outputFiles.push_back(p.err);
+  pid_t parent = getpid();
   pid_t pid = fork();
   if (pid == 0) {
+    dieWithParent(parent);
     if (chdir(cwd.c_str()) != 0) _exit(126);
     for (const std::string &e : env) {
       size_t eq = e.find('=');
@@ -77,23 +90,22 @@ Program launchPath(const std::string &path, const std::string &cwd,
 }
 
 int waitExit(Program &p, double seconds) {
-  double end = now() + seconds;
   int status = 0;
-  while (now() < end) {
-    pid_t r = waitpid(p.pid, &status, WNOHANG);
-    if (r == p.pid) {
-      p.pid = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-    }
-    sleepSeconds(0.02);
+  bool ended = waitUntil(seconds, [&] { return waitpid(p.pid, &status, WNOHANG) == p.pid; });
+  if (!ended) {
+    kill(p.pid, SIGKILL);
+    waitpid(p.pid, &status, 0);
   }
-  kill(p.pid, SIGKILL);
-  waitpid(p.pid, &status, 0);
   p.pid = -1;
-  return -1;
+  return !ended ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : -2;
 }
 
 bool stillRunning(const Program &p) { return p.pid > 0 && waitpid(p.pid, nullptr, WNOHANG) == 0; }
+
+size_t soundFramesWritten(const std::string &rawFile) {
+  struct stat s;
+  return stat(rawFile.c_str(), &s) == 0 ? (size_t)s.st_size / (2 * sizeof(float)) : 0;
+}
 
 std::string readFile(const std::string &path) {
   std::ifstream f(path, std::ios::binary);
@@ -128,12 +140,11 @@ static bool windowPid(Display *d, Window w, pid_t *pid) {
 }
 
 Window findWindow(Display *d, pid_t pid, double seconds) {
-  double end = now() + seconds;
-  while (now() < end) {
+  Window found = 0;
+  waitUntil(seconds, [&] {
     Window root, parent, *children = nullptr;
     unsigned count = 0;
     if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-      Window found = 0;
       for (unsigned i = 0; i < count && !found; ++i) {
         pid_t owner;
         XWindowAttributes a;
@@ -142,11 +153,10 @@ Window findWindow(Display *d, pid_t pid, double seconds) {
           found = children[i];
       }
       if (children) XFree(children);
-      if (found) return found;
     }
-    sleepSeconds(0.05);
-  }
-  return 0;
+    return found != 0;
+  });
+  return found;
 }
 
 std::string titleOf(Display *d, Window w) {

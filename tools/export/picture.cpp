@@ -1,0 +1,55 @@
+// picture.cpp - a worker of the picture: its own hidden window and images, and the world
+// run from the start up to each stretch it takes (ticks cost next to nothing; only the
+// stretch's own frames are drawn), so that every stretch comes out as it would in one
+// pass over the whole piece.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "export.h"
+#include "gfx.h"
+
+void drawStretches(const ExportRequest &request, int64_t frameCount, int64_t stretchFrames,
+                   const int *stretchFiles,
+                   int *nextStretch,  // NOLINT(readability-non-const-parameter): taken atomically
+                   int progress) {
+  // The software rasteriser's threads, shared out between the workers (its picture does not
+  // depend on their number).
+  std::string threads = std::to_string(std::max(1, processorCount() / request.jobs));
+  setenv("LP_NUM_THREADS", threads.c_str(), 0);
+  openOffscreen();
+  loadFrameImages();
+
+  std::vector<uint8_t> picture((size_t)frameWidth * frameHeight * 3);
+  const int64_t stretchCount = (frameCount + stretchFrames - 1) / stretchFrames;
+  int64_t k = 0;  // the next frame of the world
+  for (;;) {
+    int64_t stretch = __atomic_fetch_add(nextStretch, 1, __ATOMIC_SEQ_CST);
+    if (stretch >= stretchCount) break;
+    const int64_t first = stretch * stretchFrames,
+                  end = std::min(first + stretchFrames, frameCount);
+    for (; k < first; ++k) advanceToFrame(k, request.fps);
+
+    int frames[2];
+    if (pipe2(frames, O_CLOEXEC) != 0) fail(1, "cannot set up a pipe to ffmpeg");
+    // Room for most of a frame: fewer turns between this process and ffmpeg.
+    fcntl(frames[1], F_SETPIPE_SZ, 1 << 20);
+    const int into = stretchFiles[stretch];
+    pid_t encoder = startEncoder(stretchEncoderArguments(request, into), frames[0], -1, &into, 1);
+    close(frames[0]);
+    bool written = true;
+    for (; k < end && written; ++k) {
+      drawFrame(advanceToFrame(k, request.fps));
+      readFrame(picture.data());
+      written = writeAll(frames[1], picture.data(), picture.size()) && writeAll(progress, "", 1);
+    }
+    close(frames[1]);
+    // Only a failed ffmpeg stops reading: its report follows.
+    awaitEncoder(encoder, "the picture");
+    if (!written) quit(1);  // the export has ended
+  }
+}
