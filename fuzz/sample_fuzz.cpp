@@ -1,7 +1,7 @@
 // sample_fuzz.cpp - any bytes as an Ogg Vorbis file through the engine's loader (Wav::loadMem:
-// decoding, resampling, the planar layout), and a loaded sample played and mixed on an engine
-// without a device. Before loading, the check sum of every complete Ogg page is made right, so
-// that changed bytes reach the decoder instead of being dropped as a damaged page.
+// decoding, down-mix, conversion, the planar layout), and a loaded sample played and mixed on an
+// engine without a device. Before loading, the check sum of every complete Ogg page is made right,
+// so that changed bytes reach the decoder instead of being dropped as a damaged page.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
   fixPageCrcs(bytes);
   Wav sample;
-  if (sample.loadMem(bytes.data(), bytes.size()) != ENGINE_OK) {
+  if (sample.loadMem(bytes.data(), bytes.size(), 44100) != ENGINE_OK) {
     if (sample.frames() != 0) __builtin_trap();
     return 0;
   }

@@ -11,6 +11,13 @@ static FreeverbFilter reverb;
 Wav noteBank[noteBankSize];
 Wav hitBank[hitBankSize];
 
+// Samples are converted to the rate the device granted; one that cannot be used gets one
+// line, and its slot stays silent.
+static void loadSample(Wav &sample, const char *path) {
+  if (int result = sample.load(path, audioEngine.getBackendSampleRate()))
+    fprintf(stderr, "%s: %s\n", path, engineResultText(result));
+}
+
 static void startAudio(unsigned backend) {
   audioEngine.init(Soloud::CLIP_ROUNDOFF, backend, 44100, 2048, 2);
   audioEngine.setGlobalFilter(0, &reverb);
@@ -18,11 +25,11 @@ static void startAudio(unsigned backend) {
   char path[32];
   for (int n = 1; n <= 18; ++n) {
     snprintf(path, sizeof path, "snd/%d.ogg", n);
-    noteBank[noteSlotOfFile(n)].load(path);
+    loadSample(noteBank[noteSlotOfFile(n)], path);
   }
   for (int n = 1; n <= 4; ++n) {
     snprintf(path, sizeof path, "snd/d%d.ogg", n);
-    hitBank[n - 1].load(path);
+    loadSample(hitBank[n - 1], path);
   }
 }
 

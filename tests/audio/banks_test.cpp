@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <string>
 
 #include "audio.h"
+#include "clipper.h"
 #include "oggfixture.h"
 
 // File numbers of the note slots, lowest slot first.
@@ -19,6 +21,7 @@ static unsigned hitFrames(int file) { return 1000 + 10 * file; }
 struct Banks : testing::Test {
   std::string dir, oldDir;
   std::vector<std::string> files;
+  std::string complaints;  // what the set-up wrote to standard error
 
   void SetUp() override {
     dir = makeTempDir();
@@ -31,7 +34,9 @@ struct Banks : testing::Test {
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     oldDir = cwd;
     ASSERT_EQ(chdir(dir.c_str()), 0);
+    testing::internal::CaptureStderr();
     setupAudioOffline();
+    complaints = testing::internal::GetCapturedStderr();
     ASSERT_EQ(chdir(oldDir.c_str()), 0);
   }
   void TearDown() override {
@@ -53,7 +58,7 @@ struct Banks : testing::Test {
 };
 
 TEST_F(Banks, EveryFileLandsInItsSlotAndAMissingOneIsSilent) {
-  EXPECT_EQ(audioEngine.getFilterParameter(0, 0, FreeverbFilter::WET), 0.25f);
+  EXPECT_EQ(complaints, "snd/5.ogg: no such file\n");
   auto playNow = [](Wav &w) { play(w, 1, 0); };
   // The missing file first, while nothing else has left a tail in the reverb.
   EXPECT_EQ(noteBank[11].frames(), 0u);
@@ -70,4 +75,19 @@ TEST_F(Banks, EveryFileLandsInItsSlotAndAMissingOneIsSilent) {
   }
   auto playAtOnce = [](Wav &w) { playClocked(0.25, w, 1, 0); };
   EXPECT_GT(soundOf(playAtOnce, hitBank[0]), 1.0);
+}
+
+// The reverb at wet 0.25 passes the dry signal at 1.5 times, and the output is rounded off;
+// until the reverb's first echo, that is all there is.
+TEST_F(Banks, TheSetUpsReverbAndRoundOffShapeTheDrySignal) {
+  Wav &note = noteBank[9];
+  play(note, 1, 0);
+  std::vector<float> out = channel(mixFrames(audioEngine, 1000), 0);
+  const float gain = (float)std::cos(M_PI / 4);
+  for (unsigned i = 0; i < 1000; ++i) {
+    float x = note.channelData(0)[i] * gain * 1.5f;
+    clipRoundoff(&x, 1);
+    ASSERT_EQ(out[i], x) << "frame " << i;
+  }
+  mixFrames(audioEngine, 2048 * 40);
 }

@@ -17,18 +17,16 @@ TEST(Lifecycle, SampleDestroyedOrReloadedWhilePlayingStopsItsVoices) {
   for (bool destroy : {true, false}) {
     SCOPED_TRACE(destroy ? "destroyed" : "reloaded");
     auto wav = std::make_unique<Wav>();
-    ASSERT_EQ(wav->loadMem(bytes.data(), bytes.size()), ENGINE_OK);
-    unsigned a = engine.play(*wav, 1, -1);
-    unsigned b = engine.play(*wav, 1, 1);
-    unsigned kept = engine.play(other, 1, 0);
+    ASSERT_EQ(wav->loadMem(bytes.data(), bytes.size(), 44100), ENGINE_OK);
+    engine.play(*wav, 1, -1);
+    engine.play(*wav, 1, 1);
+    engine.play(other, 1, 0);
     mixFrames(engine, 1000);
     if (destroy)
       wav.reset();
     else
-      ASSERT_EQ(wav->loadMem(bytes.data(), bytes.size()), ENGINE_OK);
-    EXPECT_FALSE(engine.isValidVoiceHandle(a));
-    EXPECT_FALSE(engine.isValidVoiceHandle(b));
-    EXPECT_TRUE(engine.isValidVoiceHandle(kept));
+      ASSERT_EQ(wav->loadMem(bytes.data(), bytes.size(), 44100), ENGINE_OK);
+    EXPECT_EQ(engine.getActiveVoiceCount(), 1u) << "only the other sample plays on";
     mixFrames(engine, 20000);
   }
 }
@@ -53,7 +51,7 @@ TEST(Lifecycle, SamplesComeAndGoWhileAnotherThreadMixes) {
   });
   for (int round = 0; round < 200; ++round) {
     Wav wav;
-    ASSERT_EQ(wav.loadMem(bytes.data(), bytes.size()), ENGINE_OK);
+    ASSERT_EQ(wav.loadMem(bytes.data(), bytes.size(), 44100), ENGINE_OK);
     for (int i = 0; i < 4; ++i) engine.playClocked(round * 0.01 + i * 0.001, wav, 0.5f, 0);
     engine.play(wav, 0.5f, 0.3f);
     std::this_thread::yield();

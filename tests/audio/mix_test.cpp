@@ -59,10 +59,9 @@ INSTANTIATE_TEST_SUITE_P(Pans, Gains,
                                          GainCase{0, 0.3f, 0, 0}));
 
 TEST_F(LinearMix, PlaysOfOneSampleOverlap) {
-  unsigned first = engine.play(sound, 1, -1);
+  engine.play(sound, 1, -1);
   std::vector<float> head = mixFrames(engine, 300);
-  unsigned second = engine.play(sound, 0.5f, -1);
-  EXPECT_NE(first, second);
+  engine.play(sound, 0.5f, -1);
   EXPECT_EQ(engine.getActiveVoiceCount(), 2u);
   std::vector<float> tail = mixFrames(engine, 3500);
   head.insert(head.end(), tail.begin(), tail.end());
@@ -76,51 +75,28 @@ TEST_F(LinearMix, PlaysOfOneSampleOverlap) {
 
 TEST_F(LinearMix, EmptySampleEndsAtOnceWithoutSound) {
   Wav empty;
-  unsigned handle = engine.play(empty, 1, 0);
-  EXPECT_NE(handle, 0u);
-  EXPECT_FALSE(engine.isValidVoiceHandle(handle));
+  engine.play(empty, 1, 0);
+  engine.playClocked(0.5, empty, 1, 0);
   EXPECT_EQ(engine.getActiveVoiceCount(), 0u);
   EXPECT_EQ(energy(mixFrames(engine, 1000), 0, 2000), 0);
 }
 
+// Every voice is mixed up to the table's size; one more play takes the voice started longest
+// ago, here the only one on the left.
 TEST_F(LinearMix, FullVoiceTableGivesUpTheOldestVoice) {
-  std::vector<unsigned> handles;
-  for (unsigned i = 0; i <= Soloud::maxVoices; ++i) handles.push_back(engine.play(sound, 1, 0));
+  engine.play(sound, 1, -1);
+  mixFrames(engine, 10);
+  const float share = 1.0f / Soloud::maxVoices;
+  for (unsigned i = 0; i < Soloud::maxVoices - 1; ++i) engine.play(sound, share, 1);
   EXPECT_EQ(engine.getActiveVoiceCount(), Soloud::maxVoices);
-  EXPECT_FALSE(engine.isValidVoiceHandle(handles[0]));
-  for (unsigned i = 1; i < handles.size(); ++i) ASSERT_TRUE(engine.isValidVoiceHandle(handles[i]));
-  engine.play(sound, 1, 0);
-  EXPECT_FALSE(engine.isValidVoiceHandle(handles[1]));
-  EXPECT_TRUE(engine.isValidVoiceHandle(handles[2]));
-}
-
-TEST_F(LinearMix, PausedVoiceWaitsAndResumesWhereItWas) {
-  unsigned handle = engine.play(sound, 1, -1, true);
-  std::vector<float> out = mixFrames(engine, 500);
-  EXPECT_EQ(energy(out, 0, out.size()), 0);
-  EXPECT_TRUE(engine.isValidVoiceHandle(handle));
-  engine.setPause(handle, false);
-  out = mixFrames(engine, 3000);
+  engine.play(sound, share, 1);
+  EXPECT_EQ(engine.getActiveVoiceCount(), Soloud::maxVoices);
+  std::vector<float> out = mixFrames(engine, 3000);
+  EXPECT_LT(energy(channel(out, 0), 0, 3000), 1e-20) << "the oldest voice still sounds";
   std::vector<float> want(3000);
   addExpected(want, 0, 1);
-  expectSignal(channel(out, 0), want);
-}
-
-TEST_F(LinearMix, OnlyTheMainBusPlays) {
-  EXPECT_EQ(engine.play(sound, 1, 0, false, 1), 0u);
-  EXPECT_EQ(engine.playClocked(0, sound, 1, 0, 2), 0u);
-  EXPECT_EQ(engine.getActiveVoiceCount(), 0u);
-}
-
-TEST_F(LinearMix, LoadingFollowsTheRunningEngineRate) {
-  std::vector<unsigned char> bytes = encodeOgg(tone(4410, 441, 44100, 0.5f), 1, 44100);
-  engine.init(0, Soloud::NULLDRIVER, 48000);
-  Wav wav;
-  ASSERT_EQ(wav.loadMem(bytes.data(), bytes.size()), ENGINE_OK);
-  EXPECT_NEAR(wav.frames(), 4800u, 4);
-  engine.deinit();
-  ASSERT_EQ(wav.loadMem(bytes.data(), bytes.size()), ENGINE_OK);
-  EXPECT_EQ(wav.frames(), 4410u);
+  std::vector<float> right = channel(out, 1);
+  for (unsigned i = 0; i < 3000; ++i) ASSERT_NEAR(right[i], want[i], 1e-5) << "frame " << i;
 }
 
 // Two clocked plays between the same two mixes: where does the second start?

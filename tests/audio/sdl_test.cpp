@@ -55,9 +55,7 @@ TEST(SdlOutput, NoDeviceStartsSilentAndKeepsAcceptingPlays) {
   EXPECT_EQ(engine.setFilterParameter(0, 0, FreeverbFilter::WET, 0.25f), ENGINE_OK);
   Wav wav;
   loadSignal(wav, noise(1000, 0.4f, 12), 1);
-  unsigned first = engine.play(wav, 1, 0);
-  unsigned second = engine.playClocked(0.5, wav, 1, 0);
-  EXPECT_NE(first, 0u);
-  EXPECT_NE(second, 0u);
+  engine.play(wav, 1, 0);
+  engine.playClocked(0.5, wav, 1, 0);
   EXPECT_EQ(engine.getActiveVoiceCount(), 2u);
 }

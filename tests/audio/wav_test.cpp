@@ -1,7 +1,16 @@
-// wav_test.cpp - samples: decoding, resampling to the output rate, failures leave them empty.
+// wav_test.cpp - samples: decoding at the rate given, failures leave them empty.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <fstream>
 #include <functional>
 
 #include "oggfixture.h"
@@ -61,46 +70,254 @@ INSTANTIATE_TEST_SUITE_P(Files, WavLoad,
                            return std::string(info.param.name);
                          });
 
-TEST(WavLoad, FailuresLeaveTheSampleEmpty) {
+TEST(WavLoad, IsConvertedToTheRateItIsGiven) {
+  std::vector<unsigned char> bytes = encodeOgg(tone(8820, 441, 44100, 0.5f), 1, 44100);
+  for (unsigned rate : {44100u, 48000u, 22050u, 8000u}) {
+    SCOPED_TRACE(rate);
+    Wav wav;
+    ASSERT_EQ(wav.loadMem(bytes.data(), bytes.size(), rate), ENGINE_OK);
+    EXPECT_NEAR(wav.frames(), 8820.0 * rate / 44100, rate == 44100 ? 0 : 4);
+    EXPECT_NEAR(measuredHz(wav.channelData(0), wav.frames(), rate), 441, 0.5);
+  }
+  Wav wav;
+  EXPECT_EQ(wav.loadMem(bytes.data(), bytes.size(), 0), INVALID_PARAMETER);
+}
+
+// A folder of fixtures made at test time, removed afterwards.
+struct SampleFiles : testing::Test {
   std::string dir = makeTempDir();
-  std::string missing = dir + "/none.ogg", garbageFile = dir + "/garbage.ogg";
+  std::vector<std::string> made;
+  std::string path(const std::string &name) {
+    made.push_back(dir + "/" + name);
+    return made.back();
+  }
+  void TearDown() override {
+    for (auto at = made.rbegin(); at != made.rend(); ++at) ::remove(at->c_str());
+    ::rmdir(dir.c_str());
+  }
+  std::string sparse(const std::string &name, off_t size) {
+    std::string file = path(name);
+    writeFile(file, {});
+    EXPECT_EQ(truncate(file.c_str(), size), 0);
+    return file;
+  }
+};
+
+// Only a regular file within the size limit is read, and nothing of this kind blocks or is
+// read into memory: a FIFO without a writer, a device behind a symbolic link, a file of
+// 4 GiB of holes.
+TEST_F(SampleFiles, OnlyRegularFilesWithinTheSizeLimitAreRead) {
+  std::vector<unsigned char> good = encodeOgg(tone(4000, 441, 44100, 0.5f), 1, 44100);
+  std::string folder = path("folder.ogg"), fifo = path("fifo.ogg"), zero = path("zero.ogg");
+  std::string socketFile = path("socket.ogg"), dangling = path("dangling.ogg");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+  ASSERT_EQ(symlink((dir + "/nowhere").c_str(), dangling.c_str()), 0);
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  snprintf(address.sun_path, sizeof address.sun_path, "%s", socketFile.c_str());
+  ASSERT_EQ(bind(listener, (sockaddr *)&address, sizeof address), 0);
+  std::string plain = path("plain.ogg");
+  writeFile(plain, good);
+
+  struct {
+    const char *what;
+    std::string file;
+    int expect;
+  } cases[] = {
+      {"missing", dir + "/none.ogg", FILE_NOT_FOUND},
+      {"dangling link", dangling, FILE_NOT_FOUND},
+      {"under a file", plain + "/x.ogg", FILE_NOT_FOUND},
+      {"folder", folder, NOT_A_FILE},
+      {"fifo", fifo, NOT_A_FILE},
+      {"device", zero, NOT_A_FILE},
+      {"socket", socketFile, NOT_A_FILE},
+      {"4 GiB of holes", sparse("huge.ogg", (off_t)4 << 30), FILE_TOO_LARGE},
+      {"one byte too many", sparse("over.ogg", sampleFileByteLimit + 1), FILE_TOO_LARGE},
+      {"at the limit", sparse("limit.ogg", sampleFileByteLimit), FILE_LOAD_FAILED},
+      {"empty", sparse("empty.ogg", 0), FILE_LOAD_FAILED},
+      {"a good one", plain, ENGINE_OK},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Wav wav;  // holding a good sample first: a failed load must not keep it
+    ASSERT_EQ(wav.loadMem(good.data(), good.size(), 44100), ENGINE_OK);
+    EXPECT_EQ(wav.load(c.file.c_str(), 44100), c.expect) << engineResultText(c.expect);
+    EXPECT_EQ(wav.frames(), c.expect == ENGINE_OK ? 4000u : 0u);
+  }
+  close(listener);
+}
+
+TEST(WavLoad, DamagedStreamsLeaveTheSampleEmpty) {
   std::vector<unsigned char> good = encodeOgg(tone(4000, 441, 44100, 0.5f), 1, 44100);
   std::vector<unsigned char> garbage(5000, 0x5a);
   std::vector<unsigned char> truncated(good.begin(), good.begin() + 40);
-  writeFile(garbageFile, garbage);
-
-  struct Case {
+  struct {
     const char *what;
-    std::function<int(Wav &)> load;
-    int expect;
-  } cases[] = {
-      {"missing file", [&](Wav &w) { return w.load(missing.c_str()); }, FILE_NOT_FOUND},
-      {"garbage file", [&](Wav &w) { return w.load(garbageFile.c_str()); }, FILE_LOAD_FAILED},
-      {"garbage bytes", [&](Wav &w) { return w.loadMem(garbage.data(), garbage.size()); },
-       FILE_LOAD_FAILED},
-      {"truncated bytes", [&](Wav &w) { return w.loadMem(truncated.data(), truncated.size()); },
-       FILE_LOAD_FAILED},
-      {"no bytes", [&](Wav &w) { return w.loadMem(nullptr, 0); }, FILE_LOAD_FAILED},
-  };
-  for (const Case &c : cases) {
+    const std::vector<unsigned char> bytes;
+  } cases[] = {{"garbage", garbage}, {"truncated", truncated}, {"nothing", {}}};
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    Wav wav;  // holding a good sample first: a failed load must not keep it
-    ASSERT_EQ(wav.loadMem(good.data(), good.size()), ENGINE_OK);
-    EXPECT_EQ(c.load(wav), c.expect);
+    Wav wav;
+    ASSERT_EQ(wav.loadMem(good.data(), good.size(), 44100), ENGINE_OK);
+    EXPECT_EQ(wav.loadMem(c.bytes.data(), c.bytes.size(), 44100), FILE_LOAD_FAILED);
     EXPECT_EQ(wav.frames(), 0u);
     EXPECT_EQ(wav.channels(), 0u);
   }
-  std::remove(garbageFile.c_str());
-  std::remove(dir.c_str());
 }
 
-TEST(WavLoad, ReadsAFileFromDisk) {
-  std::string dir = makeTempDir();
-  std::string path = dir + "/tone.ogg";
-  writeFile(path, encodeOgg(tone(3000, 441, 44100, 0.5f), 1, 44100));
+// The decoded length is bounded twice: at the output rate (20 s), and over all channels
+// before conversion (2 million samples), each checked as the decoding goes.
+TEST(WavLoad, LengthLimits) {
+  struct {
+    const char *what;
+    unsigned channels, rate, frames;
+    int expect;
+  } cases[] = {
+      {"8 kHz, 19.9 s", 1, 8000, 159200, ENGINE_OK},
+      {"8 kHz, 20.1 s", 1, 8000, 160800, SAMPLE_TOO_LONG},
+      {"8 channels, 1.99 M samples", 8, 48000, 249000, ENGINE_OK},
+      {"8 channels, 2.01 M samples", 8, 48000, 251000, SAMPLE_TOO_LONG},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<float> signal = noise(c.frames * c.channels, 0.1f, 5);
+    std::vector<unsigned char> bytes = encodeOgg(signal, c.channels, c.rate);
+    Wav wav;
+    EXPECT_EQ(wav.loadMem(bytes.data(), bytes.size(), 44100), c.expect);
+    EXPECT_EQ(wav.frames() == 0, c.expect != ENGINE_OK);
+  }
+}
+
+// The address space this process has mapped now, in bytes.
+static size_t addressSpaceInUse() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  statm >> pages;
+  return pages * (size_t)sysconf(_SC_PAGESIZE);
+}
+
+// Memory running out while a long sample is decoded (it grows to 7 MB): the load fails with
+// OUT_OF_MEMORY and leaves the sample empty instead of aborting. In a child whose address
+// space is limited to what it uses plus 2 MiB. AddressSanitizer's allocator reserves its own
+// address space and treats a refused allocation as fatal, so this runs without it only.
+TEST(WavLoad, MemoryRunningOutLeavesTheSampleEmpty) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "address space limits do not apply under AddressSanitizer";
+#endif
+  std::vector<unsigned char> bytes = encodeOgg(noise(2 * 159000, 0.3f, 8), 2, 8000);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Wav wav;
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = addressSpaceInUse() + (2 << 20);
+    setrlimit(RLIMIT_AS, &limit);
+    int result = wav.loadMem(bytes.data(), bytes.size(), 44100);
+    _exit(result == OUT_OF_MEMORY && wav.frames() == 0 ? 0 : 3);
+  }
+  int status = 0;
+  pid_t ended = 0;
+  for (int waited = 0; waited < 6000 && !(ended = waitpid(child, &status, WNOHANG)); ++waited)
+    usleep(10000);
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the load did not end within a minute";
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the load did not end as out of memory";
+  Wav wav;  // and with the memory it needs, it loads
+  EXPECT_EQ(wav.loadMem(bytes.data(), bytes.size(), 44100), ENGINE_OK);
+}
+
+// Amplitude of the `hz` component of a signal over one second (a whole number of cycles).
+static double amplitudeAt(const float *data, double hz) {
+  double s = 0, c = 0;
+  for (unsigned i = 0; i < 44100; ++i) {
+    s += data[i] * std::sin(2 * M_PI * hz * i / 44100);
+    c += data[i] * std::cos(2 * M_PI * hz * i / 44100);
+  }
+  return 2 * std::hypot(s, c) / 44100;
+}
+
+// Each channel of a 3- to 8-channel file carries a tone of its own: its share in the left
+// and right of the stereo result is the down-mix weight of that channel.
+TEST(WavLoad, MoreThanTwoChannelsAreMixedDownToStereo) {
+  const double h = M_SQRT1_2;
+  const std::vector<std::vector<double>> left = {
+      {1, h, 0},          {1, 0, h, 0},           {1, h, 0, h, 0},
+      {1, h, 0, h, 0, 0}, {1, h, 0, h, 0, .5, 0}, {1, h, 0, h, 0, h, 0, 0}};
+  const std::vector<std::vector<double>> right = {
+      {0, h, 1},          {0, 1, 0, h},           {0, h, 1, 0, h},
+      {0, h, 1, 0, h, 0}, {0, h, 1, 0, h, .5, 0}, {0, h, 1, 0, h, 0, h, 0}};
+  const unsigned frames = 44100 * 5 / 4;
+  for (unsigned channels = 3; channels <= 8; ++channels) {
+    SCOPED_TRACE(std::to_string(channels) + " channels");
+    std::vector<float> signal(frames * channels);
+    for (unsigned c = 0; c < channels; ++c) {
+      std::vector<float> part = tone(frames, 200 + 110 * c, 44100, 0.2f);
+      for (unsigned i = 0; i < frames; ++i) signal[i * channels + c] = part[i];
+    }
+    std::vector<unsigned char> bytes = encodeOgg(signal, channels, 44100);
+    Wav wav;
+    ASSERT_EQ(wav.loadMem(bytes.data(), bytes.size(), 44100), ENGINE_OK);
+    ASSERT_EQ(wav.channels(), 2u);
+    ASSERT_EQ(wav.frames(), frames);
+    for (unsigned c = 0; c < channels; ++c) {
+      EXPECT_NEAR(amplitudeAt(wav.channelData(0) + 4410, 200 + 110 * c) / 0.2,
+                  left[channels - 3][c], 0.02)
+          << "channel " << c << " on the left";
+      EXPECT_NEAR(amplitudeAt(wav.channelData(1) + 4410, 200 + 110 * c) / 0.2,
+                  right[channels - 3][c], 0.02)
+          << "channel " << c << " on the right";
+    }
+  }
+  std::vector<unsigned char> nine = encodeOgg(std::vector<float>(9 * 1000), 9, 44100);
   Wav wav;
-  EXPECT_EQ(wav.load(path.c_str()), ENGINE_OK);
-  EXPECT_EQ(wav.frames(), 3000u);
-  std::remove(path.c_str());
-  std::remove(dir.c_str());
+  EXPECT_EQ(wav.loadMem(nine.data(), nine.size(), 44100), TOO_MANY_CHANNELS);
+}
+
+// Sections of a chained file, each a stream of its own layout and rate one after the other,
+// come out one after the other, each converted from its own rate; the whole is stereo once
+// one section is, a mono section then on both channels alike.
+TEST(WavLoad, AChainedFileIsConvertedSectionBySection) {
+  struct Part {
+    unsigned channels, rate;
+    double hz;
+  };
+  struct {
+    const char *what;
+    std::vector<Part> parts;
+    unsigned channels;
+  } cases[] = {
+      {"mono, stereo, mono", {{1, 44100, 441}, {2, 22050, 882}, {1, 48000, 1323}}, 2},
+      {"stereo, then 6 channels", {{2, 44100, 441}, {6, 32000, 882}}, 2},
+      {"mono at two rates", {{1, 16000, 441}, {1, 44100, 882}}, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> bytes;
+    int serial = 1;
+    for (const Part &part : c.parts) {
+      std::vector<float> mono = tone(part.rate / 5, part.hz, part.rate, 0.3f);  // 0.2 s
+      std::vector<float> signal(mono.size() * part.channels);
+      for (size_t i = 0; i < mono.size(); ++i)
+        for (unsigned ch = 0; ch < part.channels; ++ch) signal[i * part.channels + ch] = mono[i];
+      std::vector<unsigned char> stream = encodeOgg(signal, part.channels, part.rate, serial++);
+      bytes.insert(bytes.end(), stream.begin(), stream.end());
+    }
+    Wav wav;
+    ASSERT_EQ(wav.loadMem(bytes.data(), bytes.size(), 44100), ENGINE_OK);
+    EXPECT_EQ(wav.channels(), c.channels);
+    ASSERT_NEAR(wav.frames(), 8820.0 * c.parts.size(), 8);
+    for (size_t k = 0; k < c.parts.size(); ++k) {
+      for (unsigned ch = 0; ch < 2; ++ch) {
+        const float *part = wav.channelData(ch) + 8820 * k;
+        EXPECT_NEAR(measuredHz(part, 8820, 44100), c.parts[k].hz, 1) << "section " << k;
+      }
+    }
+  }
 }

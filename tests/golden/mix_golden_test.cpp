@@ -63,11 +63,11 @@ TEST_P(OfflineMix, IsUnchanged) {
 INSTANTIATE_TEST_SUITE_P(
     Mixes, OfflineMix,
     testing::Values(
-        MixCase{"roundoffReverb", Soloud::CLIP_ROUNDOFF, true, 44100, "35c7cdeef6be1cf2"},
+        MixCase{"roundoffReverb", Soloud::CLIP_ROUNDOFF, true, 44100, "503e81bf0fec1c7c"},
         MixCase{"hardDry", 0, false, 44100, "19af69794ae26fed"},
         // Other rates scale the reverb's delays: at 1000 Hz they are shorter than its chunks.
-        MixCase{"reverbAt1000", Soloud::CLIP_ROUNDOFF, true, 1000, "ff72219fd74f8b44"},
-        MixCase{"reverbAt96000", Soloud::CLIP_ROUNDOFF, true, 96000, "b62f33a8be3a2372"}),
+        MixCase{"reverbAt1000", Soloud::CLIP_ROUNDOFF, true, 1000, "2ee72ba934ae1a3a"},
+        MixCase{"reverbAt96000", Soloud::CLIP_ROUNDOFF, true, 96000, "42ce11a7f29d3935"}),
     [](const testing::TestParamInfo<MixCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(BadAssets, EverySampleDamagedAnyWayLoadsNothingAndPlaysSilence) {
     for (int f = 0; f < assetFaultCount; ++f) {
       AssetFault fault = (AssetFault)f;
       Wav sample;
-      int result = sample.load(damaged(file, fault, ++seed).c_str());
+      int result = sample.load(damaged(file, fault, ++seed).c_str(), 44100);
       if (fault == Missing) {
         EXPECT_EQ(result, FILE_NOT_FOUND) << file;
       }

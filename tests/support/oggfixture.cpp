@@ -35,9 +35,9 @@ std::vector<float> interleave(const std::vector<float> &left, const std::vector<
 }
 
 std::vector<unsigned char> encodeOgg(const std::vector<float> &interleaved, unsigned channels,
-                                     unsigned rate) {
+                                     unsigned rate, int serial) {
   std::vector<unsigned char> out =
-      encodeVorbis(interleaved.data(), interleaved.size() / channels, channels, rate, 1);
+      encodeVorbis(interleaved.data(), interleaved.size() / channels, channels, rate, serial);
   if (out.empty()) throw std::runtime_error("vorbis encoder set-up failed");
   return out;
 }
@@ -45,7 +45,7 @@ std::vector<unsigned char> encodeOgg(const std::vector<float> &interleaved, unsi
 void writeFile(const std::string &path, const std::vector<unsigned char> &bytes) {
   FILE *file = fopen(path.c_str(), "wb");
   if (!file) throw std::runtime_error("cannot write " + path);
-  fwrite(bytes.data(), 1, bytes.size(), file);
+  if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), file);
   fclose(file);
 }
 
@@ -58,7 +58,7 @@ std::string makeTempDir() {
 
 void loadSignal(Wav &wav, const std::vector<float> &interleaved, unsigned channels, unsigned rate) {
   std::vector<unsigned char> bytes = encodeOgg(interleaved, channels, rate);
-  if (wav.loadMem(bytes.data(), bytes.size()) != ENGINE_OK)
+  if (wav.loadMem(bytes.data(), bytes.size(), 44100) != ENGINE_OK)
     throw std::runtime_error("fixture did not decode");
 }
 

@@ -11,13 +11,14 @@ std::vector<float> noise(unsigned frames, float amplitude, unsigned seed);
 // Two mono signals as one interleaved stereo signal.
 std::vector<float> interleave(const std::vector<float> &left, const std::vector<float> &right);
 
+// One Ogg Vorbis stream; streams of different serial numbers, one after the other, chain.
 std::vector<unsigned char> encodeOgg(const std::vector<float> &interleaved, unsigned channels,
-                                     unsigned rate);
+                                     unsigned rate, int serial = 1);
 void writeFile(const std::string &path, const std::vector<unsigned char> &bytes);
 // A fresh empty folder under the system's temporary folder.
 std::string makeTempDir();
 
-// Loads an encoded signal into `wav` through the real decoder.
+// Loads an encoded signal into `wav` through the real decoder, at 44100 Hz.
 void loadSignal(Wav &wav, const std::vector<float> &interleaved, unsigned channels,
                 unsigned rate = 44100);
 // Mixes `frames` frames and returns them interleaved.

@@ -6,13 +6,11 @@ static inline float clamp(float x, float limit) {
   return x > limit ? limit : x;
 }
 
-// Two passes: in one loop the compiler folds the clamped ends to constants and the branches
-// that come with it stop the loop from being vectorised.
 void clipRoundoff(float *samples, unsigned count) {
-  for (unsigned i = 0; i < count; ++i) samples[i] = clamp(samples[i], 1.5f);
   for (unsigned i = 0; i < count; ++i) {
     float x = samples[i];
-    samples[i] = x - (4.0f / 27.0f) * x * x * x;
+    float curve = 0.95f * (0.87f * x - 0.1f * x * x * x);
+    samples[i] = x <= -1.65f ? -roundoffCeiling : x >= 1.65f ? roundoffCeiling : curve;
   }
 }
 

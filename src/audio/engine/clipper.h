@@ -1,9 +1,12 @@
-// clipper.h - keeps the mixed output within -1..1.
+// clipper.h - keeps the mixed output within range.
 #pragma once
 
-// Round-off: y = x - 4x^3/27 on x clamped to -1.5..1.5. Slope 1 at 0, so quiet signals pass
-// nearly unchanged (-0.15% at 0.1, -3.7% at 0.5); slope 0 at +-1.5, where it reaches +-1, so
-// the curve joins the limits smoothly and no sample leaves -1..1.
+// The round-off ceiling, 0.95 x 0.9862875: about 0.937.
+constexpr float roundoffCeiling = 0.95f * 0.9862875f;
+
+// Round-off: y = 0.95 (0.87x - 0.1x^3) for |x| < 1.65, +-roundoffCeiling beyond. Quiet signals
+// pass with a gain of 0.8265; the curve flattens towards +-1.65, where it meets the ceiling,
+// so no sample goes past 0.937.
 void clipRoundoff(float *samples, unsigned count);
 // Hard clamp to -1..1; the identity inside.
 void clipHard(float *samples, unsigned count);

@@ -1,8 +1,11 @@
-// freeverb.cpp - the reverb: 8 lowpass-feedback combs and 4 allpasses per channel.
+// freeverb.cpp - the reverb: 8 lowpass-feedback combs and 4 allpasses per channel, and its
+// output stage.
 #include <algorithm>
 #include <cmath>
 
-#include "engine.h"
+#include "reverb.h"
+
+using Delay = Soloud::Reverb::Delay;
 
 // The classic public tunings, in frames at 44100 Hz; other rates scale the delays.
 static const unsigned combTuning[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
@@ -13,45 +16,16 @@ static const float scaleDamp = 0.4f;
 static const float scaleRoom = 0.28f;
 static const float offsetRoom = 0.7f;
 static const float allpassFeedback = 0.5f;
-
-namespace {
-
-struct Delay {
-  float *buffer;
-  unsigned length;
-  unsigned index;
-  float store;  // the comb's lowpass state; unused by the allpasses
-};
-
-class FreeverbInstance : public FilterInstance {
- public:
-  FreeverbInstance(const FreeverbFilter &definition, unsigned sampleRate);
-  void filter(float *left, float *right, unsigned frames) override;
-  void setParameter(unsigned param, float value) override;
-  float getParameter(unsigned param) const override;
-
- private:
-  static constexpr unsigned chunkFrames = 256;
-
-  void update();
-  void filterChunk(float *left, float *right, unsigned frames);
-
-  float params[FreeverbFilter::PARAM_COUNT];
-  float gain = 0, feedback = 0, damp1 = 0, damp2 = 0, wet1 = 0, wet2 = 0;
-  std::vector<float> memory;
-  Delay combs[2][8];
-  Delay allpasses[2][4];
-  float input[chunkFrames] = {};
-  float wet[2][chunkFrames] = {};
-};
+static const float scaleWet = 3;
+static const float scaleDry = 2;
 
 // The longest stretch, at most `frames`, in which the delay line does not wrap around: within
 // it every place of the line is read and then written once, so the frames are independent.
-unsigned unwrappedRun(const Delay &delay, unsigned frames) {
+static unsigned unwrappedRun(const Delay &delay, unsigned frames) {
   return std::min(frames, delay.length - delay.index);
 }
 
-void advance(Delay &delay, unsigned frames) {
+static void advance(Delay &delay, unsigned frames) {
   delay.index += frames;
   if (delay.index == delay.length) delay.index = 0;
 }
@@ -60,8 +34,8 @@ void advance(Delay &delay, unsigned frames) {
 // comb's lowpass state is a serial chain from frame to frame, and eight at once keep the
 // processor busy. Writes their summed outputs to `out` as a cleared sum plus
 // (o0 + o1) + (o2 + o3), plus (o4 + o5) + (o6 + o7).
-void combOctet(Delay *comb, const float *in, float *out, unsigned frames, float feedback,
-               float damp1, float damp2) {
+static void combOctet(Delay *comb, const float *in, float *out, unsigned frames, float feedback,
+                      float damp1, float damp2) {
   float s0 = comb[0].store, s1 = comb[1].store, s2 = comb[2].store, s3 = comb[3].store;
   float s4 = comb[4].store, s5 = comb[5].store, s6 = comb[6].store, s7 = comb[7].store;
   for (unsigned done = 0; done < frames;) {
@@ -103,7 +77,7 @@ void combOctet(Delay *comb, const float *in, float *out, unsigned frames, float 
 }
 
 // One stretch of an allpass that does not wrap: every frame on its own, so it vectorises.
-void allpassRun(float *__restrict buffer, float *__restrict signal, unsigned frames) {
+static void allpassRun(float *__restrict buffer, float *__restrict signal, unsigned frames) {
   for (unsigned i = 0; i < frames; ++i) {
     float delayed = buffer[i];
     buffer[i] = signal[i] + delayed * allpassFeedback;
@@ -111,7 +85,7 @@ void allpassRun(float *__restrict buffer, float *__restrict signal, unsigned fra
   }
 }
 
-void allpass(Delay &delay, float *signal, unsigned frames) {
+static void allpass(Delay &delay, float *signal, unsigned frames) {
   for (unsigned done = 0; done < frames;) {
     unsigned run = unwrappedRun(delay, frames - done);
     allpassRun(delay.buffer + delay.index, signal + done, run);
@@ -120,13 +94,7 @@ void allpass(Delay &delay, float *signal, unsigned frames) {
   }
 }
 
-FreeverbInstance::FreeverbInstance(const FreeverbFilter &definition, unsigned sampleRate) {
-  params[FreeverbFilter::WET] = 1;
-  params[FreeverbFilter::FREEZE] = definition.freeze;
-  params[FreeverbFilter::ROOMSIZE] = definition.roomSize;
-  params[FreeverbFilter::DAMP] = definition.damp;
-  params[FreeverbFilter::WIDTH] = definition.width;
-
+Soloud::Reverb::Reverb(const FreeverbFilter &definition, unsigned sampleRate) {
   auto frames = [sampleRate](unsigned tuning) {
     unsigned length = (unsigned)std::lround((double)tuning * sampleRate / 44100);
     return length ? length : 1;
@@ -150,66 +118,37 @@ FreeverbInstance::FreeverbInstance(const FreeverbFilter &definition, unsigned sa
       next += length;
     }
   }
-  update();
-}
-
-void FreeverbInstance::update() {
-  if (params[FreeverbFilter::FREEZE] >= 0.5f) {
-    gain = 0;
-    feedback = 1;
-    damp1 = 0;
-  } else {
-    gain = fixedGain;
-    feedback = params[FreeverbFilter::ROOMSIZE] * scaleRoom + offsetRoom;
-    damp1 = params[FreeverbFilter::DAMP] * scaleDamp;
-  }
+  feedback = definition.roomSize * scaleRoom + offsetRoom;
+  damp1 = definition.damp * scaleDamp;
   damp2 = 1 - damp1;
-  // The reverberated signal at the classic default level (wet 1/3 times its scale 3, no
-  // dry); the WET parameter then blends it with the dry input.
-  float width = params[FreeverbFilter::WIDTH];
-  wet1 = width / 2 + 0.5f;
-  wet2 = (1 - width) / 2;
+  // The width mixes each channel's reverb with a share of the other's.
+  wet1 = definition.width / 2 + 0.5f;
+  wet2 = (1 - definition.width) / 2;
+  setWet(1);
 }
 
-void FreeverbInstance::setParameter(unsigned param, float value) {
-  if (param >= FreeverbFilter::PARAM_COUNT) return;
-  params[param] = value;
-  update();
+void Soloud::Reverb::setWet(float wet) {
+  dryGain = scaleDry * (1 - wet);
+  wetGain = scaleWet * wet;
 }
 
-float FreeverbInstance::getParameter(unsigned param) const {
-  return param < FreeverbFilter::PARAM_COUNT ? params[param] : 0;
-}
-
-void FreeverbInstance::filter(float *left, float *right, unsigned frames) {
+void Soloud::Reverb::filter(float *left, float *right, unsigned frames) {
   for (unsigned done = 0; done < frames; done += chunkFrames) {
     unsigned count = frames - done < chunkFrames ? frames - done : chunkFrames;
     filterChunk(left + done, right + done, count);
   }
 }
 
-void FreeverbInstance::filterChunk(float *left, float *right, unsigned frames) {
-  for (unsigned i = 0; i < frames; ++i) input[i] = (left[i] + right[i]) * gain;
+void Soloud::Reverb::filterChunk(float *left, float *right, unsigned frames) {
+  for (unsigned i = 0; i < frames; ++i) input[i] = (left[i] + right[i]) * fixedGain;
   for (unsigned c = 0; c < 2; ++c) {
     combOctet(combs[c], input, wet[c], frames, feedback, damp1, damp2);
     for (Delay &delay : allpasses[c]) allpass(delay, wet[c], frames);
   }
-  float mixWet = params[FreeverbFilter::WET];
   for (unsigned i = 0; i < frames; ++i) {
     float reverbLeft = wet[0][i] * wet1 + wet[1][i] * wet2;
     float reverbRight = wet[1][i] * wet1 + wet[0][i] * wet2;
-    left[i] += (reverbLeft - left[i]) * mixWet;
-    right[i] += (reverbRight - right[i]) * mixWet;
+    left[i] = left[i] * dryGain + reverbLeft * wetGain;
+    right[i] = right[i] * dryGain + reverbRight * wetGain;
   }
-}
-
-}  // namespace
-
-FilterInstance *FreeverbFilter::createInstance(unsigned sampleRate) const {
-  return new FreeverbInstance(*this, sampleRate);
-}
-
-const char *FreeverbFilter::getParamName(unsigned param) const {
-  static const char *const names[PARAM_COUNT] = {"Wet", "Freeze", "Room size", "Damp", "Width"};
-  return param < PARAM_COUNT ? names[param] : nullptr;
 }

@@ -1,9 +1,9 @@
-// mix.cpp - the mix: voices summed into planar blocks, global filters, clipping, interleave.
+// mix.cpp - the mix: voices summed into planar blocks, the reverb, clipping, interleave.
 #include <algorithm>
 #include <cstring>
 
 #include "clipper.h"
-#include "engine.h"
+#include "reverb.h"
 
 #if defined(__SSE__) || defined(__x86_64__)
 #include <xmmintrin.h>
@@ -32,7 +32,7 @@ void Soloud::mixBlock(float *out, unsigned frames) {
   std::memset(mixLeft, 0, frames * sizeof(float));
   std::memset(mixRight, 0, frames * sizeof(float));
   for (Voice &voice : voices) {
-    if (!voice.sound || voice.paused) continue;
+    if (!voice.sound) continue;
     unsigned at = std::min(voice.delay, frames);
     voice.delay -= at;
     unsigned count = std::min(frames - at, voice.frames - voice.position);
@@ -41,9 +41,7 @@ void Soloud::mixBlock(float *out, unsigned frames) {
     voice.position += count;
     if (voice.position == voice.frames) voice.sound = nullptr;
   }
-  for (FilterInstance *filter : filters) {
-    if (filter) filter->filter(mixLeft, mixRight, frames);
-  }
+  if (reverb) reverb->filter(mixLeft, mixRight, frames);
   void (*clip)(float *, unsigned) = flags & CLIP_ROUNDOFF ? clipRoundoff : clipHard;
   clip(mixLeft, frames);
   clip(mixRight, frames);

@@ -61,7 +61,6 @@ int Soloud::openSdl(unsigned sampleRate, unsigned bufferSize) {
     device = opened;
     deviceS16 = have.format == AUDIO_S16SYS;
     outputRate = (unsigned)have.freq;
-    outputBufferFrames = have.samples;
   }
   if (deviceS16) deviceScratch.assign(2 * (size_t)have.samples, 0.0f);
   SDL_PauseAudioDevice(opened, 0);

@@ -1,7 +1,7 @@
-// soloud.cpp - the engine core: start and stop, the voice table, plays, global filters.
+// soloud.cpp - the engine core: start and stop, the voice table, plays, the global reverb.
 #include <cmath>
 
-#include "engine.h"
+#include "reverb.h"
 
 // Every engine that exists, so that a sample going away can stop its voices wherever they
 // play. Constant-initialised, so usable by static objects in any order.
@@ -25,14 +25,6 @@ Soloud::~Soloud() {
   }
 }
 
-unsigned Soloud::loadingSampleRate() {
-  std::lock_guard<std::mutex> hold(registryLock);
-  for (Soloud *engine = firstEngine; engine; engine = engine->nextEngine) {
-    if (engine->running) return engine->outputRate;
-  }
-  return 44100;
-}
-
 void Soloud::stopSoundEverywhere(const Wav &sound) {
   std::lock_guard<std::mutex> hold(registryLock);
   for (Soloud *engine = firstEngine; engine; engine = engine->nextEngine) engine->stopSound(sound);
@@ -47,41 +39,29 @@ int Soloud::init(unsigned initFlags, unsigned backend, unsigned sampleRate, unsi
     std::lock_guard<std::mutex> hold(lock);
     flags = initFlags;
     outputRate = sampleRate;
-    outputBufferFrames = bufferSize;
     clockedDelayLimit = bufferSize;
     hasClockReference = false;
   }
-  int result = backend == NULLDRIVER ? ENGINE_OK : openSdl(sampleRate, bufferSize);
-  std::lock_guard<std::mutex> hold(registryLock);
-  running = true;
-  return result;
+  return backend == NULLDRIVER ? ENGINE_OK : openSdl(sampleRate, bufferSize);
 }
 
 void Soloud::deinit() {
-  stopAll();
   // The device closes without the engine lock: closing waits for a callback that may be
   // waiting for that lock.
   closeSdl();
-  FilterInstance *old[maxFilters];
+  std::unique_ptr<Reverb> old;
   {
     std::lock_guard<std::mutex> hold(lock);
-    for (unsigned i = 0; i < maxFilters; ++i) {
-      old[i] = filters[i];
-      filters[i] = nullptr;
-    }
+    for (Voice &voice : voices) voice.sound = nullptr;
+    old.swap(reverb);
   }
-  for (FilterInstance *instance : old) delete instance;
-  std::lock_guard<std::mutex> hold(registryLock);
-  running = false;
 }
 
-unsigned Soloud::startVoice(Wav &sound, float volume, float pan, bool paused, unsigned delay) {
-  uint32_t serial = nextSerial;
-  nextSerial = nextSerial == 0xffffff ? 1 : nextSerial + 1;
-  if (sound.frames() == 0) return serial << 8;  // no voice has this serial: ended at once
+void Soloud::startVoice(Wav &sound, float volume, float pan, unsigned delay) {
+  uint32_t serial = nextSerial++;
+  if (sound.frames() == 0) return;
 
-  // A free voice, else the one started longest ago. Serials wrap after 16 million plays;
-  // the age comparison is made modulo that.
+  // A free voice, else the one started longest ago (ages are counted modulo 2^32).
   Voice *chosen = nullptr;
   uint32_t oldestAge = 0;
   for (Voice &voice : voices) {
@@ -89,7 +69,7 @@ unsigned Soloud::startVoice(Wav &sound, float volume, float pan, bool paused, un
       chosen = &voice;
       break;
     }
-    uint32_t age = (serial - voice.serial) & 0xffffff;
+    uint32_t age = serial - voice.serial;
     if (age >= oldestAge) {
       oldestAge = age;
       chosen = &voice;
@@ -106,19 +86,15 @@ unsigned Soloud::startVoice(Wav &sound, float volume, float pan, bool paused, un
   chosen->delay = delay;
   chosen->gain[0] = (float)(volume * std::cos(angle));
   chosen->gain[1] = (float)(volume * std::sin(angle));
-  chosen->paused = paused;
   chosen->serial = serial;
-  return serial << 8 | (unsigned)(chosen - voices);
 }
 
-unsigned Soloud::play(Wav &sound, float volume, float pan, bool paused, unsigned bus) {
-  if (bus != 0) return 0;
+void Soloud::play(Wav &sound, float volume, float pan) {
   std::lock_guard<std::mutex> hold(lock);
-  return startVoice(sound, volume, pan, paused, 0);
+  startVoice(sound, volume, pan, 0);
 }
 
-unsigned Soloud::playClocked(double timeSec, Wav &sound, float volume, float pan, unsigned bus) {
-  if (bus != 0) return 0;
+void Soloud::playClocked(double timeSec, Wav &sound, float volume, float pan) {
   std::lock_guard<std::mutex> hold(lock);
   unsigned delay = 0;
   if (!hasClockReference) {
@@ -128,17 +104,7 @@ unsigned Soloud::playClocked(double timeSec, Wav &sound, float volume, float pan
     double frames = std::floor((timeSec - clockReference) * outputRate);
     if (frames >= 0 && frames <= clockedDelayLimit) delay = (unsigned)frames;
   }
-  return startVoice(sound, volume, pan, false, delay);
-}
-
-Soloud::Voice *Soloud::findVoice(unsigned handle) {
-  Voice &voice = voices[handle & 0xff];
-  return voice.sound && voice.serial == handle >> 8 ? &voice : nullptr;
-}
-
-void Soloud::setPause(unsigned handle, bool paused) {
-  std::lock_guard<std::mutex> hold(lock);
-  if (Voice *voice = findVoice(handle)) voice->paused = paused;
+  startVoice(sound, volume, pan, delay);
 }
 
 void Soloud::stopSound(const Wav &sound) {
@@ -148,16 +114,6 @@ void Soloud::stopSound(const Wav &sound) {
   }
 }
 
-void Soloud::stopAll() {
-  std::lock_guard<std::mutex> hold(lock);
-  for (Voice &voice : voices) voice.sound = nullptr;
-}
-
-bool Soloud::isValidVoiceHandle(unsigned handle) {
-  std::lock_guard<std::mutex> hold(lock);
-  return findVoice(handle) != nullptr;
-}
-
 unsigned Soloud::getActiveVoiceCount() {
   std::lock_guard<std::mutex> hold(lock);
   unsigned count = 0;
@@ -165,28 +121,21 @@ unsigned Soloud::getActiveVoiceCount() {
   return count;
 }
 
-int Soloud::setGlobalFilter(unsigned slot, const Filter *filter) {
-  if (slot >= maxFilters) return INVALID_PARAMETER;
-  // The instance is made and the old one freed outside the lock; the mix only swaps.
-  FilterInstance *instance = filter ? filter->createInstance(outputRate) : nullptr;
+int Soloud::setGlobalFilter(unsigned slot, const FreeverbFilter *filter) {
+  if (slot != 0) return INVALID_PARAMETER;
+  // The reverb is made and the old one freed outside the lock; the mix only swaps.
+  std::unique_ptr<Reverb> made(filter ? new Reverb(*filter, outputRate) : nullptr);
   {
     std::lock_guard<std::mutex> hold(lock);
-    std::swap(filters[slot], instance);
+    made.swap(reverb);
   }
-  delete instance;
   return ENGINE_OK;
 }
 
 int Soloud::setFilterParameter(unsigned handle, unsigned slot, unsigned param, float value) {
-  if (handle != 0 || slot >= maxFilters) return INVALID_PARAMETER;
+  if (handle != 0 || slot != 0 || param != FreeverbFilter::WET) return INVALID_PARAMETER;
   std::lock_guard<std::mutex> hold(lock);
-  if (!filters[slot]) return INVALID_PARAMETER;
-  filters[slot]->setParameter(param, value);
+  if (!reverb) return INVALID_PARAMETER;
+  reverb->setWet(value);
   return ENGINE_OK;
-}
-
-float Soloud::getFilterParameter(unsigned handle, unsigned slot, unsigned param) {
-  if (handle != 0 || slot >= maxFilters) return 0;
-  std::lock_guard<std::mutex> hold(lock);
-  return filters[slot] ? filters[slot]->getParameter(param) : 0;
 }

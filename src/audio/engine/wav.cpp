@@ -1,72 +1,68 @@
-// wav.cpp - samples: whole Ogg Vorbis files decoded into memory, resampled to the output rate.
-#include <samplerate.h>
-
+// wav.cpp - samples: a whole Ogg Vorbis file read within the limits, decoded into memory.
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <new>
 
+#include "decode.h"
 #include "engine.h"
+#include "samplefile.h"
 
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisfile.h>
+// The texts name the limits.
+static_assert(sampleFileByteLimit == 16 << 20 && sampleSourceLimit == 2000000 &&
+              sampleSecondLimit == 20);
 
-// An Ogg file in memory, read through vorbisfile's callbacks.
-struct MemoryFile {
-  const unsigned char *bytes;
-  size_t size;
-  size_t position;
-};
-
-static size_t memoryRead(void *into, size_t size, size_t count, void *source) {
-  MemoryFile *file = (MemoryFile *)source;
-  size_t items = size ? std::min(count, (file->size - file->position) / size) : 0;
-  if (items) std::memcpy(into, file->bytes + file->position, items * size);
-  file->position += items * size;
-  return items;
-}
-
-// Decodes the whole stream, interleaved. Every section must keep the first one's layout.
-static int decodeAll(OggVorbis_File &vorbis, std::vector<float> &pcm, unsigned &channels,
-                     unsigned &rate) {
-  vorbis_info *info = ov_info(&vorbis, -1);
-  if (!info || info->channels < 1 || info->channels > 2) return FILE_LOAD_FAILED;
-  channels = (unsigned)info->channels;
-  rate = (unsigned)info->rate;
-  for (;;) {
-    float **chunk;
-    int section;
-    long got = ov_read_float(&vorbis, &chunk, 4096, &section);
-    if (got == 0) return ENGINE_OK;
-    if (got == OV_HOLE) continue;
-    if (got < 0) return FILE_LOAD_FAILED;
-    info = ov_info(&vorbis, section);
-    if (!info || (unsigned)info->channels != channels || (unsigned)info->rate != rate)
-      return FILE_LOAD_FAILED;
-    for (long i = 0; i < got; ++i)
-      for (unsigned c = 0; c < channels; ++c) pcm.push_back(chunk[c][i]);
+const char *engineResultText(int result) {
+  switch (result) {
+    case ENGINE_OK:
+      return "no error";
+    case INVALID_PARAMETER:
+      return "invalid parameter";
+    case FILE_NOT_FOUND:
+      return "no such file";
+    case FILE_UNREADABLE:
+      return "cannot be read";
+    case NOT_A_FILE:
+      return "not a regular file (a directory, pipe, device or socket)";
+    case FILE_TOO_LARGE:
+      return "file larger than 16 MiB";
+    case FILE_LOAD_FAILED:
+      return "not an Ogg Vorbis file, or a damaged one";
+    case TOO_MANY_CHANNELS:
+      return "more than 8 channels";
+    case UNSUPPORTED_RATE:
+      return "sample rate too far from the output rate to convert";
+    case SAMPLE_TOO_LONG:
+      return "longer than 20 s at the output rate or 2000000 decoded samples";
+    case OUT_OF_MEMORY:
+      return "out of memory";
+    case BACKEND_FAILED:
+      return "no audio output device";
+    default:
+      return "unknown error";
   }
 }
 
-// Converts interleaved pcm from one rate to another in place.
-static int resample(std::vector<float> &pcm, unsigned channels, unsigned from, unsigned to) {
-  double ratio = (double)to / from;
-  // libsamplerate converts by a factor of at most 256 either way; refuse any other rate before
-  // the output is sized by it (a file claiming 1 Hz would ask for 44100 times its length).
-  if (!src_is_valid_ratio(ratio)) return FILE_LOAD_FAILED;
-  long inFrames = (long)(pcm.size() / channels);
-  std::vector<float> out(((size_t)std::ceil(inFrames * ratio) + 64) * channels);
-  SRC_DATA job = {};
-  job.data_in = pcm.data();
-  job.data_out = out.data();
-  job.input_frames = inFrames;
-  job.output_frames = (long)(out.size() / channels);
-  job.src_ratio = ratio;
-  job.end_of_input = 1;
-  if (src_simple(&job, SRC_SINC_MEDIUM_QUALITY, (int)channels) != 0) return FILE_LOAD_FAILED;
-  out.resize((size_t)job.output_frames_gen * channels);
-  pcm.swap(out);
-  return ENGINE_OK;
+// The whole file, read only while it stays within the size limit (it may grow as it is read).
+static int readFile(const char *path, std::vector<unsigned char> &bytes) {
+  long long size = 0;
+  int result = ENGINE_OK;
+  FILE *file = openSampleFile(path, &size, &result);
+  if (!file) return result;
+  if (size > (long long)sampleFileByteLimit) {
+    std::fclose(file);
+    return FILE_TOO_LARGE;
+  }
+  bytes.resize((size_t)size + 1);
+  size_t got = 0;
+  for (size_t n; (n = std::fread(bytes.data() + got, 1, bytes.size() - got, file)) > 0;) {
+    got += n;
+    if (got > sampleFileByteLimit) break;
+    if (got == bytes.size()) bytes.resize(std::min(2 * got, sampleFileByteLimit + 1));
+  }
+  bool failed = std::ferror(file);
+  std::fclose(file);
+  bytes.resize(got);
+  return failed ? FILE_UNREADABLE : got > sampleFileByteLimit ? FILE_TOO_LARGE : ENGINE_OK;
 }
 
 Wav::~Wav() { Soloud::stopSoundEverywhere(*this); }
@@ -83,44 +79,34 @@ const float *Wav::channelData(unsigned channel) const {
   return samples.data() + (channel < channelCount ? channel : 0) * (size_t)frameCount;
 }
 
-int Wav::load(const char *path) {
+int Wav::load(const char *path, unsigned sampleRate) {
   clear();
-  FILE *file = std::fopen(path, "rb");
-  if (!file) return FILE_NOT_FOUND;
-  std::vector<unsigned char> bytes;
-  unsigned char buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    bytes.insert(bytes.end(), buffer, buffer + got);
-  bool failed = std::ferror(file);
-  std::fclose(file);
-  if (failed) return FILE_LOAD_FAILED;
-  return loadMem(bytes.data(), bytes.size());
+  try {
+    std::vector<unsigned char> bytes;
+    int result = readFile(path, bytes);
+    return result ? result : loadMem(bytes.data(), bytes.size(), sampleRate);
+  } catch (const std::bad_alloc &) {
+    return OUT_OF_MEMORY;
+  }
 }
 
-int Wav::loadMem(const unsigned char *bytes, size_t size) {
+int Wav::loadMem(const unsigned char *bytes, size_t size, unsigned sampleRate) {
   clear();
-  MemoryFile file = {bytes, size, 0};
-  // Read as a stream, front to back, as the decoding goes anyway: opened seekable, the library
-  // would also search the file for chained streams, which leaks on some damaged files.
-  ov_callbacks callbacks = {memoryRead, nullptr, nullptr, nullptr};
-  OggVorbis_File vorbis;
-  if (ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) != 0) return FILE_LOAD_FAILED;
-  std::vector<float> pcm;
-  unsigned channels = 0, rate = 0;
-  int result = decodeAll(vorbis, pcm, channels, rate);
-  ov_clear(&vorbis);
-  unsigned target = Soloud::loadingSampleRate();
-  if (result == ENGINE_OK && rate != target && !pcm.empty())
-    result = resample(pcm, channels, rate, target);
-  if (result != ENGINE_OK) return result;
-
-  // Planar: each channel's frames in one run, as the mix reads them.
-  size_t frames = pcm.size() / channels;
-  samples.resize(pcm.size());
-  for (unsigned c = 0; c < channels; ++c)
-    for (size_t i = 0; i < frames; ++i) samples[c * frames + i] = pcm[i * channels + c];
-  frameCount = (unsigned)frames;
-  channelCount = channels;
+  if (sampleRate == 0) return INVALID_PARAMETER;
+  try {
+    std::vector<float> left, right;
+    unsigned channels = 0;
+    int result = decodeVorbis(bytes, size, sampleRate, left, right, channels);
+    if (result != ENGINE_OK) return result;
+    // Planar: each channel's frames in one run, as the mix reads them.
+    samples.reserve(left.size() + right.size());
+    samples.insert(samples.end(), left.begin(), left.end());
+    samples.insert(samples.end(), right.begin(), right.end());
+    frameCount = (unsigned)left.size();
+    channelCount = channels;
+  } catch (const std::bad_alloc &) {
+    clear();
+    return OUT_OF_MEMORY;
+  }
   return ENGINE_OK;
 }
