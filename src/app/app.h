@@ -3,6 +3,9 @@
 //   pumpEvents()   drains the event queue; Escape released or a close request ends the process
 //   runFrame()     one frame pass: the ticks that are due, then a picture if any tick ran
 //   planFrame()    the pure decision behind runFrame, for a given elapsed and simulation time
+//   startUp(argc, argv)  the start-up before the black frames: options, SDL, sound, window,
+//                        images, title
+//   presentBlankFrame()  one of the black frames that follow it
 #pragma once
 #include <cstdint>
 
@@ -16,13 +19,22 @@ int readOptions(int argc, char **argv);
 extern uint32_t startTicks;
 extern int32_t elapsedMs;
 
+void startUp(int argc, char **argv);
+void presentBlankFrame();
+
+// Ends the process with its static objects' destructors (which stop the sound); one file per
+// platform (ending*.cpp).
+[[noreturn]] void endProgram(int status);
+
 void pumpEvents();
 void runFrame();
 
 // A stop signal or the window's destruction ends the process as a close request does.
 void endIfAsked();
-// Holds the black screen for `ms`, or until a close request or either of those comes.
+// Holds the black screen for `ms`, or until a close request or either of those comes;
+// holdIsOver is one look at it, `ms` after `start` (from SDL_GetTicks).
 void holdBlackScreen(uint32_t ms);
+bool holdIsOver(uint32_t start, uint32_t ms);
 
 // Platform edges, each in a sibling file per system:
 //   watchStopSignals()    from now on the system's stop signals (SIGINT, SIGTERM, SIGHUP) only

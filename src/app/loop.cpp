@@ -1,8 +1,6 @@
 // loop.cpp - event handling and the frame pass of the endless main loop.
 #include <SDL.h>
 
-#include <cstdlib>
-
 #include "app.h"
 #include "gfx.h"
 #include "sim.h"
@@ -16,9 +14,9 @@ void pumpEvents() {
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) {
       SDL_Quit();
-      exit(0);
+      endProgram(0);
     }
-    if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE) exit(0);
+    if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE) endProgram(0);
   }
 }
 

@@ -1,43 +1,12 @@
-// main.cpp - the program's entry: start-up in its fixed order, then the endless loop.
+// main.cpp - the program's entry on the desktop: start-up, five black frames, the five-second
+// hold, then the endless loop.
 #include <SDL.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "app.h"
-#include "audio.h"
-#include "gfx.h"
-#include "sim.h"
 
 int main(int argc, char **argv) {
-  watchStopSignals();
-  watchDisplayErrors();
-  argc = readOptions(argc, argv);
-  connectWorldSound();
-  setupRamps();
-  // Only drivers that show a picture: without a display SDL would otherwise fall back to
-  // its offscreen driver and run unseen.
-  chooseVideoDrivers();
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
-    fprintf(stderr, "Video initialization failed: %s\n", videoInitFailure());
-    SDL_Quit();
-    exit(0);
-  }
-  endIfAsked();
-  setupAudio();
-  endIfAsked();
-  setupVideo(argc);
-  endIfAsked();
-  betweenUploadSteps = endIfAsked;
-  loadFrameImages();
-  SDL_SetWindowTitle(window, windowTitle);
-  SDL_ShowCursor(SDL_DISABLE);
-  for (int i = 0; i < 5; ++i) {
-    gl.clearColor(0, 0, 0, 1);
-    gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    SDL_Delay(1);
-    SDL_GL_SwapWindow(window);
-  }
+  startUp(argc, argv);
+  for (int i = 0; i < 5; ++i) presentBlankFrame();
   holdBlackScreen(5000);
   startTicks = SDL_GetTicks();
   for (;;) {

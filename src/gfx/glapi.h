@@ -52,7 +52,8 @@ void resolveGlOrExit(GlLookup lookup);
 [[noreturn]] void exitGlUnavailable();
 
 // Fills the table for the current context from the system's GL library, or ends the process
-// as resolveGlOrExit does: glresolve.cpp through SDL, glresolve_win.cpp from opengl32.dll.
+// as resolveGlOrExit does: glresolve.cpp through SDL, glresolve_win.cpp from opengl32.dll,
+// glresolve_web.cpp from the browser build's own GL emulation.
 void resolveEntryPoints();
 
 // True when a GL_VERSION string starts with "major.minor".

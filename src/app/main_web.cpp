@@ -1,0 +1,34 @@
+// main_web.cpp - the program's entry in a browser. The start-up is the desktop's; the browser's
+// frame callback then takes the place of the endless loop, which a page cannot run without
+// freezing: it shows the five black frames, holds the black screen for five seconds (cut short
+// as the desktop's hold is), and from then on makes each callback one pass of the desktop's loop.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include "app.h"
+
+static int blankFramesShown;
+static uint32_t holdStart;
+static bool running;
+
+static void browserFrame() {
+  if (blankFramesShown < 5) {
+    presentBlankFrame();
+    if (++blankFramesShown == 5) holdStart = SDL_GetTicks();
+    return;
+  }
+  if (!running) {
+    if (!holdIsOver(holdStart, 5000)) return;
+    startTicks = SDL_GetTicks();
+    running = true;
+  }
+  pumpEvents();
+  runFrame();
+}
+
+int main(int argc, char **argv) {
+  // The page passes "window", and "--greeting FILE" for a greeting in its address.
+  startUp(argc, argv);
+  // Frames at the display's own rate; main does not return (the page keeps the program).
+  emscripten_set_main_loop(browserFrame, 0, 1);
+}
