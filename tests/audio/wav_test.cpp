@@ -1,18 +1,16 @@
 // wav_test.cpp - samples: decoding at the rate given, failures leave them empty.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <fstream>
 #include <functional>
 
+#include "memlimit.h"
 #include "oggfixture.h"
 
 // Frequency of a sine from its rising zero crossings, away from the ends.
@@ -191,14 +189,6 @@ TEST(WavLoad, LengthLimits) {
   }
 }
 
-// The address space this process has mapped now, in bytes.
-static size_t addressSpaceInUse() {
-  std::ifstream statm("/proc/self/statm");
-  size_t pages = 0;
-  statm >> pages;
-  return pages * (size_t)sysconf(_SC_PAGESIZE);
-}
-
 // Memory running out while a long sample is decoded (it grows to 7 MB): the load fails with
 // OUT_OF_MEMORY and leaves the sample empty instead of aborting. In a child whose address
 // space is limited to what it uses plus 2 MiB. AddressSanitizer's allocator reserves its own
@@ -208,27 +198,12 @@ TEST(WavLoad, MemoryRunningOutLeavesTheSampleEmpty) {
   GTEST_SKIP() << "address space limits do not apply under AddressSanitizer";
 #endif
   std::vector<unsigned char> bytes = encodeOgg(noise(2 * 159000, 0.3f, 8), 2, 8000);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  int code = exitCodeWithMemoryLimit(2 << 20, [&] {
     Wav wav;
-    rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = addressSpaceInUse() + (2 << 20);
-    setrlimit(RLIMIT_AS, &limit);
     int result = wav.loadMem(bytes.data(), bytes.size(), 44100);
-    _exit(result == OUT_OF_MEMORY && wav.frames() == 0 ? 0 : 3);
-  }
-  int status = 0;
-  pid_t ended = 0;
-  for (int waited = 0; waited < 6000 && !(ended = waitpid(child, &status, WNOHANG)); ++waited)
-    usleep(10000);
-  if (!ended) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    FAIL() << "the load did not end within a minute";
-  }
-  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the load did not end as out of memory";
+    return result == OUT_OF_MEMORY && wav.frames() == 0 ? 0 : 3;
+  });
+  EXPECT_EQ(code, 0) << "the load did not end as out of memory (3) or ended by a signal (128+)";
   Wav wav;  // and with the memory it needs, it loads
   EXPECT_EQ(wav.loadMem(bytes.data(), bytes.size(), 44100), ENGINE_OK);
 }

@@ -5,11 +5,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -18,6 +16,7 @@
 #include "gfx.h"
 #include "glrecorder.h"
 #include "imagefile.h"
+#include "memlimit.h"
 
 namespace {
 
@@ -132,14 +131,6 @@ TEST(ImageLimits, ImagesAtTheLimitsLoad) {
   }
 }
 
-// The address space this process has mapped now, in bytes.
-size_t addressSpaceInUse() {
-  std::ifstream statm("/proc/self/statm");
-  size_t pages = 0;
-  statm >> pages;
-  return pages * (size_t)sysconf(_SC_PAGESIZE);
-}
-
 // Memory running out, first while the decoder converts the pixels (it needs 64 MiB for them),
 // then for the mip chain's work area (89 MiB beside the 64 MiB of pixels): the upload ends
 // like one of an undecodable file, with a line, instead of aborting. Each runs in a child
@@ -151,23 +142,14 @@ TEST(ImageLimits, MemoryRunningOutLeavesTheImageOut) {
   std::string path = writeGreyPng("grey4096.png", 4096, 4096);
   for (size_t headroom : {40u << 20, 110u << 20}) {
     std::string errFile = fixtureDir() + "/child-stderr";
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    int code = exitCodeWithMemoryLimit(headroom, [&] {
       int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(fd, 2);
       useGlRecorder();
-      rlimit limit{};
-      limit.rlim_cur = limit.rlim_max = addressSpaceInUse() + headroom;
-      setrlimit(RLIMIT_AS, &limit);
       uploadTexture(path.c_str(), 1);
-      _exit(glCalls.empty() ? 0 : 3);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status)) << "headroom " << (headroom >> 20) << " MiB: signal "
-                                   << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "headroom " << (headroom >> 20) << " MiB: GL calls made";
+      return glCalls.empty() ? 0 : 3;
+    });
+    EXPECT_EQ(code, 0) << "headroom " << (headroom >> 20) << " MiB: GL calls made (3) or a signal";
     std::ifstream err(errFile);
     std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, path + ": out of memory\n") << "headroom " << (headroom >> 20) << " MiB";
