@@ -46,8 +46,17 @@ TEST(Soak, ThreeMinutesWithFlatMemory) {
 
   ASSERT_FALSE(rss.empty());
   ASSERT_GT(rss.front(), 0);
-  long most = *std::max_element(rss.begin(), rss.end());
-  EXPECT_LE(most - rss.front(), std::max(2048L, rss.front() / 50))
+  // The allocator and the GL driver may still settle during the first minute or so and then
+  // stay put; a leak goes on growing. So the second half of the samples may not rise above
+  // the first half's peak, and the whole run stays within a wider bound.
+  auto half = rss.begin() + (long)rss.size() / 2;
+  long firstPeak = *std::max_element(rss.begin(), half);
+  long laterPeak = *std::max_element(half, rss.end());
+  EXPECT_LE(laterPeak - firstPeak, std::max(2048L, firstPeak / 50))
+      << "resident memory still grew in the second half, from " << firstPeak << " to " << laterPeak
+      << " kB";
+  long most = std::max(firstPeak, laterPeak);
+  EXPECT_LE(most - rss.front(), std::max(8192L, rss.front() / 10))
       << "resident memory grew from " << rss.front() << " to " << most << " kB";
 
   const size_t end = run.sound.size() / 2;
