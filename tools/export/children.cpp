@@ -62,12 +62,12 @@ static void interrupted(int sig) {
 static const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Runs before main: from the first moment the export handles its stop signals, writers to
-// a closed pipe get EPIPE instead of dying, and descriptors 0 to 3 are taken, so that no
+// a closed pipe get EPIPE instead of dying, and descriptors 0 to 2 are taken, so that no
 // descriptor of ours lands on one that a helper is given.
 __attribute__((constructor)) static void setUpProcess() {
   for (int sig : stopSignals) signal(sig, interrupted);
   signal(SIGPIPE, SIG_IGN);
-  for (int fd = 0; fd < 4; ++fd)
+  for (int fd = 0; fd < 3; ++fd)
     if (fcntl(fd, F_GETFD) < 0) open("/dev/null", O_RDWR);
 }
 
@@ -90,13 +90,13 @@ pid_t startChild() {
   return 0;
 }
 
-pid_t runProgram(char *const argv[], const int stdio[4], const int *inherit, int inheritCount) {
+pid_t runProgram(char *const argv[], const int stdio[3], const int *inherit, int inheritCount) {
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) fail(1, "cannot start %s: %s", argv[0], strerror(errno));
   pid_t pid = startChild();
   if (pid == 0) {
-    // Every descriptor of ours is above 3 (setUpProcess), so none is overwritten here.
-    for (int fd = 0; fd < 4; ++fd) {
+    // Every descriptor of ours is above 2 (setUpProcess), so none is overwritten here.
+    for (int fd = 0; fd < 3; ++fd) {
       int from = stdio[fd] >= 0 ? stdio[fd] : open("/dev/null", O_RDWR);
       if (from != fd) dup2(from, fd);
     }

@@ -1,7 +1,8 @@
 // encoder.cpp - the ffmpeg processes: one per stretch of the picture (raw RGB frames on its
-// standard input, the stretch encoded into a scratch file), and the one that joins the
-// stretches without re-encoding them and adds the sound (raw stereo float on descriptor 3).
-// Their messages go into a scratch file, for a one-line report of a failure.
+// standard input, the stretch encoded into a scratch file), one for the sound (raw stereo
+// float on its standard input, encoded into a scratch file while the picture is drawn), and
+// the one that joins the stretches and the sound as they are. Their messages go into a
+// scratch file, for a one-line report of a failure.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,23 +60,37 @@ std::string *stretchEncoderArguments(const ExportRequest &request, int into) {
   return finish(into);
 }
 
-std::string *joinArguments(const ExportRequest &request, int into) {
+static const char *floatSamples() {
+  return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? "f32le" : "f32be";
+}
+
+// The sound in the output's own codec and container, so that the join copies it as it is.
+std::string *soundEncoderArguments(const ExportRequest &request, int into) {
   args.clear();
-  const char *floats = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? "f32le" : "f32be";
   addWords(args, "ffmpeg -hide_banner -loglevel error -y");
-  // The list of stretches names them as /proc/self/fd/N, files of any protocol.
-  addWords(args, "-f concat -safe 0 -protocol_whitelist file,pipe -i pipe:0");
-  addWords(args, "-probesize 32 -analyzeduration 0 -f " + std::string(floats));
-  addWords(args,
-           "-ar " + std::to_string(mixRate) + " -ac 2 -i pipe:3 -map 0:v:0 -map 1:a:0 -c:v copy");
+  addWords(args, "-probesize 32 -analyzeduration 0 -f " + std::string(floatSamples()));
+  addWords(args, "-ar " + std::to_string(mixRate) + " -ac 2 -i pipe:0 -map 0:a:0");
   if (request.format == Mp4)
-    addWords(args, "-c:a aac -b:a 192k -movflags +faststart -f mp4");
+    addWords(args, "-c:a aac -b:a 192k -f mp4");
   else
     addWords(args, "-c:a libopus -b:a 160k -f webm");
   return finish(into);
 }
 
-pid_t startEncoder(std::string *words, int input, int sound, const int *inherit, int count) {
+std::string *joinArguments(const ExportRequest &request, int sound, int into) {
+  args.clear();
+  addWords(args, "ffmpeg -hide_banner -loglevel error -y");
+  // The list of stretches names them as /proc/self/fd/N, files of any protocol.
+  addWords(args, "-f concat -safe 0 -protocol_whitelist file,pipe -i pipe:0");
+  addWords(args, "-i " + fdPath(sound) + " -map 0:v:0 -map 1:a:0 -c copy");
+  if (request.format == Mp4)
+    addWords(args, "-movflags +faststart -f mp4");
+  else
+    addWords(args, "-f webm");
+  return finish(into);
+}
+
+pid_t startEncoder(std::string *words, int input, const int *inherit, int count) {
   if (!messages) messages = tmpfile();
   if (!messages) fail(1, "cannot make a scratch file for ffmpeg's messages");
   if (ftruncate(fileno(messages), 0) != 0)
@@ -84,7 +99,7 @@ pid_t startEncoder(std::string *words, int input, int sound, const int *inherit,
   std::vector<char *> argv;
   for (; !words->empty(); ++words) argv.push_back(&(*words)[0]);
   argv.push_back(nullptr);
-  const int stdio[4] = {input, -1, fileno(messages), sound};
+  const int stdio[3] = {input, -1, fileno(messages)};
   return runProgram(argv.data(), stdio, inherit, count);
 }
 

@@ -55,10 +55,10 @@ std::string fdPath(int fd);
 // The helper processes (ffmpeg, the sound, the drawing workers), noted while they run, so
 // that a failed or interrupted export ends them too; each also dies with the process that
 // started it, whatever ends that. startChild forks one (0 in the child, whose signals are
-// back to their defaults); runProgram runs a program with the descriptors 0 to 3 given
+// back to their defaults); runProgram runs a program with the descriptors 0 to 2 given
 // (-1: /dev/null) and keeps `inherit` open for it (fail()s when it cannot be run).
 pid_t startChild();
-pid_t runProgram(char *const argv[], const int stdio[4], const int *inherit, int inheritCount);
+pid_t runProgram(char *const argv[], const int stdio[3], const int *inherit, int inheritCount);
 // Waits for a helper and gives its wait status; reapChild gives one that has ended (its
 // pid), waiting for one when `block`, else 0 when none has.
 int waitChild(pid_t pid);
@@ -71,12 +71,14 @@ void readFrame(uint8_t *rgb);
 
 // The ffmpeg command lines, with the same settings every time and no version strings in
 // the files: one stretch of the picture, raw RGB frames on standard input, encoded into
-// the scratch file `into`; and the joining of the stretches (a concat list on standard
-// input) with the sound (raw stereo float on descriptor 3) into the output.
+// the scratch file `into`; the sound, raw stereo float on standard input, encoded into
+// `into`; and the joining of the stretches (a concat list on standard input) and the
+// encoded sound (the scratch file `sound`) into the output, neither encoded again.
 std::string *stretchEncoderArguments(const ExportRequest &request, int into);
-std::string *joinArguments(const ExportRequest &request, int into);
-// Runs one of them with standard input and descriptor 3 given, its messages kept.
-pid_t startEncoder(std::string *words, int input, int sound, const int *inherit, int count);
+std::string *soundEncoderArguments(const ExportRequest &request, int into);
+std::string *joinArguments(const ExportRequest &request, int sound, int into);
+// Runs one of them with standard input given, its messages kept.
+pid_t startEncoder(std::string *words, int input, const int *inherit, int count);
 // Waits for it and fail()s unless it ended well.
 void awaitEncoder(pid_t encoder, const char *what);
 
@@ -93,9 +95,11 @@ void drawStretches(const ExportRequest &request, int64_t frameCount, int64_t str
                    const int *stretchFiles, int *nextStretch, int progress);
 
 // The mix of the whole export, tick after tick, as raw stereo float (video) or as a WAV
-// file (16-bit or float, with the progress line), written to fd.
+// file (16-bit or float, with the progress line), written to fd. encodeSound hands the
+// raw mix to the sound's ffmpeg, which writes it into the scratch file `into`.
 constexpr int tickFrames = mixRate / 100;  // the sound of one 10 ms tick
 bool writeSound(int fd, int64_t soundFrames);
+void encodeSound(const ExportRequest &request, int64_t soundFrames, int into);
 bool writeWav(int fd, int64_t soundFrames, bool floats);
 
 // "[####....] done/total frames, elapsed, left" on standard error, only on a terminal.

@@ -4,8 +4,9 @@
 // A video is drawn in stretches of a few seconds: worker processes take them in turn, each
 // running the world up to its stretch and drawing and encoding that stretch into a scratch
 // file of its own. The stretches never depend on the number of workers, so neither does
-// the file. A sound process mixes the whole piece once, in order, and a last ffmpeg joins
-// the stretches as they are and encodes the sound beside them.
+// the file. Meanwhile a sound process mixes the whole piece once, in order, and has it
+// encoded into a scratch file of its own; a last ffmpeg joins the stretches and the sound
+// as they are.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -25,11 +26,10 @@
 // of them, so that their scratch files stay within the usual limit of open files.
 constexpr int32_t shortestStretchSeconds = 4, mostStretches = 512;
 
-static pid_t sound;
-static int soundStatus = -1;
+static pid_t sound;  // 0 once it has ended well
 
-// Counts the frames the workers report, and ends the export at the first worker that fails
-// (which has said why). Returns when every worker is done.
+// Counts the frames the workers report, and ends the export at the first worker, or the
+// sound, that fails (each has said why). Returns when every worker is done.
 static void followWorkers(int progress, int64_t frameCount, int workers) {
   startProgress("frames");
   int64_t done = 0;
@@ -44,13 +44,14 @@ static void followWorkers(int progress, int64_t frameCount, int workers) {
     // While frames come in, whoever has ended; once they stop, each worker in turn.
     int status;
     for (pid_t pid; (pid = reapChild(&status, !open)) > 0;) {
-      if (pid == sound) {
-        soundStatus = status;
-        continue;
-      }
-      if (WIFSIGNALED(status)) fail(1, "a drawing process died of signal %d", WTERMSIG(status));
+      if (WIFSIGNALED(status))
+        fail(1, "%s died of signal %d", pid == sound ? "the sound process" : "a drawing process",
+             WTERMSIG(status));
       if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) quit(1);
-      if (--workers == 0) break;
+      if (pid == sound)
+        sound = 0;
+      else if (--workers == 0)
+        break;
     }
   }
   if (done != frameCount)
@@ -71,20 +72,21 @@ static void exportVideo(const ExportRequest &request, int output) {
 
   void *shared =
       mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  int progress[2], audio[2];
-  if (shared == MAP_FAILED || pipe2(progress, O_CLOEXEC) || pipe2(audio, O_CLOEXEC))
+  int progress[2];
+  if (shared == MAP_FAILED || pipe2(progress, O_CLOEXEC))
     fail(1, "cannot set up the helpers: %s", strerror(errno));
   shareFailures();
 
   // Every process starts from the same world, before its first tick.
   setupRamps();
+  const int soundFile = scratchFile();
   sound = startChild();
   if (sound == 0) {
-    close(audio[0]);
+    close(progress[0]);
     close(progress[1]);
-    quit(writeSound(audio[1], soundFrames) ? 0 : 1);
+    encodeSound(request, soundFrames, soundFile);
+    quit(0);
   }
-  close(audio[1]);
   const int workers = std::min<int>(request.jobs, stretchCount);
   for (int w = 0; w < workers; ++w)
     if (startChild() == 0) {
@@ -95,6 +97,11 @@ static void exportVideo(const ExportRequest &request, int output) {
     }
   close(progress[1]);
   followWorkers(progress[0], frameCount, workers);
+  if (sound) {
+    int status = waitChild(sound);
+    if (WIFSIGNALED(status)) fail(1, "the sound process died of signal %d", WTERMSIG(status));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) quit(1);
+  }
 
   // The stretches, in order, each as long as its frames, as the join's list.
   std::string list;
@@ -105,17 +112,14 @@ static void exportVideo(const ExportRequest &request, int output) {
   int listPipe[2];
   if (pipe2(listPipe, O_CLOEXEC)) fail(1, "cannot set up a pipe to ffmpeg: %s", strerror(errno));
   std::vector<int> inherit(stretchFiles);
+  inherit.push_back(soundFile);
   inherit.push_back(output);
-  pid_t join = startEncoder(joinArguments(request, output), listPipe[0], audio[0], inherit.data(),
+  pid_t join = startEncoder(joinArguments(request, soundFile, output), listPipe[0], inherit.data(),
                             (int)inherit.size());
   close(listPipe[0]);
-  close(audio[0]);
   writeAll(listPipe[1], list.data(), list.size());
   close(listPipe[1]);
   awaitEncoder(join, ("\"" + std::string(request.output) + "\"").c_str());
-  if (soundStatus < 0) soundStatus = waitChild(sound);
-  if (!WIFEXITED(soundStatus) || WEXITSTATUS(soundStatus) != 0)
-    fail(1, "the sound of \"%s\" could not be handed to ffmpeg", request.output);
   struct stat st;
   if (fstat(output, &st) != 0 || st.st_size == 0)
     fail(1, "ffmpeg wrote nothing into \"%s\"", request.output);

@@ -39,7 +39,7 @@ void drawStretches(const ExportRequest &request, int64_t frameCount, int64_t str
     // Room for most of a frame: fewer turns between this process and ffmpeg.
     fcntl(frames[1], F_SETPIPE_SZ, 1 << 20);
     const int into = stretchFiles[stretch];
-    pid_t encoder = startEncoder(stretchEncoderArguments(request, into), frames[0], -1, &into, 1);
+    pid_t encoder = startEncoder(stretchEncoderArguments(request, into), frames[0], &into, 1);
     close(frames[0]);
     bool written = true;
     for (; k < end && written; ++k) {

@@ -1,7 +1,10 @@
 // sound.cpp - the mix of the export: the world from its start, tick after tick, each tick
 // followed by its 10 ms of the mix, so that whatever a tick plays starts at the tick's start
 // time (a clocked play of the tick itself has no delay: every play of one mix carries the
-// same time). Raw stereo float for ffmpeg, or a WAV file.
+// same time). Raw stereo float for the sound's ffmpeg, or a WAV file.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -31,6 +34,18 @@ bool writeSound(int fd, int64_t soundFrames) {
     left -= n;
   }
   return true;
+}
+
+void encodeSound(const ExportRequest &request, int64_t soundFrames, int into) {
+  int samples[2];
+  if (pipe2(samples, O_CLOEXEC) != 0) fail(1, "cannot set up a pipe to ffmpeg");
+  pid_t encoder = startEncoder(soundEncoderArguments(request, into), samples[0], &into, 1);
+  close(samples[0]);
+  bool written = writeSound(samples[1], soundFrames);
+  close(samples[1]);
+  // A failed ffmpeg stops reading: its report comes first.
+  awaitEncoder(encoder, "the sound");
+  if (!written) fail(1, "the sound could not be handed to ffmpeg");
 }
 
 static void put16(uint8_t *&at, uint32_t v) {
