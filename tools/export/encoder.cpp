@@ -38,8 +38,10 @@ static std::string *finish(int into) {
 
 // The same settings for every stretch, so that the stretches join into one stream. x264's
 // veryfast at crf 15 and VP9's real-time mode at crf 27 measure as close to the source as
-// the slower medium / crf 18 and good / crf 30 did, at a third and an eighth of the work;
-// four threads each, whatever the job count, so that the file does not depend on it.
+// the slower medium / crf 18 and good / crf 30 did, at a third and an eighth of the work.
+// One thread each, whatever the job count: the workers keep the cores busy, the encoders'
+// own threads would add a fifth to a third to their work, and x264 with two or three
+// threads gives different files from run to run.
 std::string *stretchEncoderArguments(const ExportRequest &request, int into) {
   args.clear();
   addWords(args, "ffmpeg -hide_banner -loglevel error -y");
@@ -56,7 +58,7 @@ std::string *stretchEncoderArguments(const ExportRequest &request, int into) {
   else
     addWords(args, "-c:v libvpx-vp9 -crf 27 -b:v 0 -deadline realtime -cpu-used 8 -row-mt 1");
   // NUT keeps the frame rate as its time base, so the stretches' times join exactly.
-  addWords(args, "-threads 4 -f nut");
+  addWords(args, "-threads 1 -f nut");
   return finish(into);
 }
 
