@@ -183,8 +183,9 @@ struct Format {
 
 class Formats : public testing::TestWithParam<Format> {};
 
-// Twelve seconds hold the first letters and their hits, in three stretches of the picture:
-// drawn by one worker, by three, and by three again, the files come out byte for byte alike.
+// A little over a minute, at two frames a second, is long enough for the picture to end in
+// stretches of a second after its stretches of four: drawn by one worker, by three, and by
+// three again, the files come out byte for byte alike.
 TEST_P(Formats, CodecsAndTheSameFileWhateverTheJobs) {
   ASSERT_NE(startXServer(), "");
   const Format &format = GetParam();
@@ -193,7 +194,7 @@ TEST_P(Formats, CodecsAndTheSameFileWhateverTheJobs) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(testing::Message() << "take " << i << ", " << jobs[i] << " job(s)");
     const std::string video = scratchDir() + "/take" + std::to_string(i) + format.extension;
-    Outcome run = runExport({"--seconds", "12", "--fps", "10", "--jobs", jobs[i], video});
+    Outcome run = runExport({"--seconds", "64", "--fps", "2", "--jobs", jobs[i], video});
     ASSERT_EQ(run.status, 0) << run.err;
     files[i] = readFile(video);
     // The packets of each stream, to tell which one differs when the files do.
@@ -206,11 +207,10 @@ TEST_P(Formats, CodecsAndTheSameFileWhateverTheJobs) {
     ASSERT_TRUE(picture && sound);
     EXPECT_EQ(field(*picture, "codec_name"), format.videoCodec);
     EXPECT_EQ(field(*picture, "width") + "x" + field(*picture, "height"), "960x540");
-    EXPECT_EQ(field(*picture, "nb_read_frames"), "120");
+    EXPECT_EQ(field(*picture, "nb_read_frames"), "128");
     EXPECT_EQ(field(*sound, "codec_name"), format.audioCodec);
     EXPECT_EQ(field(*sound, "sample_rate"), format.sampleRate);
-    // One frame every 100 ms, none lost or doubled where the stretches meet (WebM starts the
-    // picture a few ms late, after Opus's pre-skip).
+    // One frame every 500 ms from the start, none lost or doubled where the stretches meet.
     std::string times = capture(
         "ffprobe -v error -select_streams v -show_entries frame=pts_time "
         "-of csv=p=0 " +
@@ -218,15 +218,14 @@ TEST_P(Formats, CodecsAndTheSameFileWhateverTheJobs) {
     for (char &c : times)
       if (c == ',') c = ' ';  // ffprobe marks the first frame's side data with one
     std::istringstream lines(times);
-    double t, expected = -1;
+    double t, expected = 0;
     int frames = 0;
     while (lines >> t) {
-      if (expected < 0) expected = t;
       EXPECT_NEAR(t, expected, 0.0015) << "frame " << frames;
-      expected += 0.1;
+      expected += 0.5;
       ++frames;
     }
-    EXPECT_EQ(frames, 120);
+    EXPECT_EQ(frames, 128);
     float loudest = 0;
     for (float s : decodedSound(video)) loudest = std::max(loudest, std::abs(s));
     EXPECT_GT(loudest, 0.05f) << "the hits after 10 s are missing";

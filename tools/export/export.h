@@ -88,10 +88,10 @@ void tick();
 int32_t frameTime(int64_t k, int32_t fps);
 int32_t advanceToFrame(int64_t k, int32_t fps);
 
-// The picture's workers: stretch after stretch of `stretchFrames` frames, taken in turn from
-// a counter they share, each drawn and encoded into its scratch file in `stretchFiles`; one
-// byte on `progress` for every frame done.
-void drawStretches(const ExportRequest &request, int64_t frameCount, int64_t stretchFrames,
+// The picture's workers: stretch after stretch (stretch i covers the frames from starts[i]
+// up to starts[i + 1]), taken in turn from a counter they share, each drawn and encoded into
+// its scratch file in `stretchFiles`; one byte on `progress` for every frame done.
+void drawStretches(const ExportRequest &request, const int64_t *starts, int stretchCount,
                    const int *stretchFiles, int *nextStretch, int progress);
 
 // The mix of the whole export, tick after tick, as raw stereo float (video) or as a WAV

@@ -23,8 +23,23 @@
 #include "sim.h"
 
 // Stretches of at least 4 s (about the usual distance of x264's key frames), at most 512
-// of them, so that their scratch files stay within the usual limit of open files.
+// of them, so that their scratch files stay within the usual limit of open files. A piece
+// longer than a minute ends in stretches of a second over about its last 30 s, so that the
+// workers run out of work nearly together.
 constexpr int32_t shortestStretchSeconds = 4, mostStretches = 512;
+constexpr int32_t longPieceSeconds = 60, tailSeconds = 30;
+
+// The first frame of each stretch, then the frame count.
+static std::vector<int64_t> stretchStarts(int64_t frameCount, int64_t seconds, int32_t fps) {
+  const int64_t stretchFrames = (int64_t)fps * std::max<int64_t>(shortestStretchSeconds,
+                                                (seconds + mostStretches - 1) / mostStretches);
+  const int64_t tail =
+      seconds > longPieceSeconds ? frameCount - (int64_t)tailSeconds * fps : frameCount;
+  std::vector<int64_t> starts;
+  for (int64_t f = 0; f < frameCount; f += f < tail ? stretchFrames : fps) starts.push_back(f);
+  starts.push_back(frameCount);
+  return starts;
+}
 
 static pid_t sound;  // 0 once it has ended well
 
@@ -62,11 +77,9 @@ static void exportVideo(const ExportRequest &request, int output) {
   // Whole frames covering the length asked for, and the sound of exactly those frames.
   const int64_t frameCount = ((int64_t)request.durationMs * request.fps + 999) / 1000;
   const int64_t soundFrames = (frameCount * mixRate + request.fps / 2) / request.fps;
-  const int64_t seconds = (request.durationMs + 999) / 1000;
-  const int32_t stretchSeconds = (int32_t)std::max<int64_t>(
-      shortestStretchSeconds, (seconds + mostStretches - 1) / mostStretches);
-  const int64_t stretchFrames = (int64_t)stretchSeconds * request.fps;
-  const int stretchCount = (int)((frameCount + stretchFrames - 1) / stretchFrames);
+  const std::vector<int64_t> starts =
+      stretchStarts(frameCount, (request.durationMs + 999) / 1000, request.fps);
+  const int stretchCount = (int)starts.size() - 1;
   std::vector<int> stretchFiles(stretchCount);
   for (int &fd : stretchFiles) fd = scratchFile();
 
@@ -91,7 +104,7 @@ static void exportVideo(const ExportRequest &request, int output) {
   for (int w = 0; w < workers; ++w)
     if (startChild() == 0) {
       close(progress[0]);
-      drawStretches(request, frameCount, stretchFrames, stretchFiles.data(),
+      drawStretches(request, starts.data(), stretchCount, stretchFiles.data(),
                     static_cast<int *>(shared), progress[1]);
       quit(0);
     }
@@ -103,11 +116,13 @@ static void exportVideo(const ExportRequest &request, int output) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) quit(1);
   }
 
-  // The stretches, in order, each as long as its frames, as the join's list.
+  // The stretches, in order, each as long as its frames (whole seconds: only the last one
+  // can end within a second), as the join's list.
   std::string list;
   for (int i = 0; i < stretchCount; ++i) {
+    const int64_t frames = starts[i + 1] - starts[i];
     list += "file 'file:" + fdPath(stretchFiles[i]) + "'\n";
-    list += "duration " + std::to_string(stretchSeconds) + "\n";
+    list += "duration " + std::to_string((frames + request.fps - 1) / request.fps) + "\n";
   }
   int listPipe[2];
   if (pipe2(listPipe, O_CLOEXEC)) fail(1, "cannot set up a pipe to ffmpeg: %s", strerror(errno));

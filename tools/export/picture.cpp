@@ -13,7 +13,7 @@
 #include "export.h"
 #include "gfx.h"
 
-void drawStretches(const ExportRequest &request, int64_t frameCount, int64_t stretchFrames,
+void drawStretches(const ExportRequest &request, const int64_t *starts, int stretchCount,
                    const int *stretchFiles,
                    int *nextStretch,  // NOLINT(readability-non-const-parameter): taken atomically
                    int progress) {
@@ -25,13 +25,11 @@ void drawStretches(const ExportRequest &request, int64_t frameCount, int64_t str
   loadFrameImages();
 
   std::vector<uint8_t> picture((size_t)frameWidth * frameHeight * 3);
-  const int64_t stretchCount = (frameCount + stretchFrames - 1) / stretchFrames;
   int64_t k = 0;  // the next frame of the world
   for (;;) {
-    int64_t stretch = __atomic_fetch_add(nextStretch, 1, __ATOMIC_SEQ_CST);
+    int stretch = __atomic_fetch_add(nextStretch, 1, __ATOMIC_SEQ_CST);
     if (stretch >= stretchCount) break;
-    const int64_t first = stretch * stretchFrames,
-                  end = std::min(first + stretchFrames, frameCount);
+    const int64_t first = starts[stretch], end = starts[stretch + 1];
     for (; k < first; ++k) advanceToFrame(k, request.fps);
 
     int frames[2];
