@@ -37,8 +37,10 @@ static std::string *finish(int into) {
 }
 
 // The same settings for every stretch, so that the stretches join into one stream. x264's
-// veryfast at crf 15 and VP9's real-time mode at crf 27 measure as close to the source as
-// the slower medium / crf 18 and good / crf 30 did, at a third and an eighth of the work.
+// superfast with its macroblock tree kept (over ten frames of look-ahead) at crf 15 and
+// VP9's real-time mode at crf 27 measure as close to the source as the slower medium /
+// crf 18 and good / crf 30 did, at a quarter and an eighth of the work; the MP4 comes out
+// about 1.7 times as large as medium's.
 // One thread each, whatever the job count: the workers keep the cores busy, the encoders'
 // own threads would add a fifth to a third to their work, and x264 with two or three
 // threads gives different files from run to run.
@@ -54,7 +56,7 @@ std::string *stretchEncoderArguments(const ExportRequest &request, int into) {
            "full_chroma_int,format=yuv420p -colorspace bt709 -color_primaries bt709 "
            "-color_trc bt709 -color_range tv");
   if (request.format == Mp4)
-    addWords(args, "-c:v libx264 -preset veryfast -crf 15");
+    addWords(args, "-c:v libx264 -preset superfast -x264-params mbtree=1:rc-lookahead=10 -crf 15");
   else
     addWords(args, "-c:v libvpx-vp9 -crf 27 -b:v 0 -deadline realtime -cpu-used 8 -row-mt 1");
   // NUT keeps the frame rate as its time base, so the stretches' times join exactly.
