@@ -31,8 +31,9 @@ constexpr int32_t longPieceSeconds = 60, tailSeconds = 30;
 
 // The first frame of each stretch, then the frame count.
 static std::vector<int64_t> stretchStarts(int64_t frameCount, int64_t seconds, int32_t fps) {
-  const int64_t stretchFrames = (int64_t)fps * std::max<int64_t>(shortestStretchSeconds,
-                                                (seconds + mostStretches - 1) / mostStretches);
+  const int64_t stretchFrames =
+      (int64_t)fps *
+      std::max<int64_t>(shortestStretchSeconds, (seconds + mostStretches - 1) / mostStretches);
   const int64_t tail =
       seconds > longPieceSeconds ? frameCount - (int64_t)tailSeconds * fps : frameCount;
   std::vector<int64_t> starts;
