@@ -44,6 +44,12 @@ static std::vector<int64_t> stretchStarts(int64_t frameCount, int64_t seconds, i
 
 static pid_t sound;  // 0 once it has ended well
 
+// Ends the export unless a helper of ours ended well (a failed one has said why).
+static void endUnlessWell(int status, const char *who) {
+  if (WIFSIGNALED(status)) fail(1, "%s died of signal %d", who, WTERMSIG(status));
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) quit(1);
+}
+
 // Counts the frames the workers report, and ends the export at the first worker, or the
 // sound, that fails (each has said why). Returns when every worker is done.
 static void followWorkers(int progress, int64_t frameCount, int workers) {
@@ -60,10 +66,7 @@ static void followWorkers(int progress, int64_t frameCount, int workers) {
     // While frames come in, whoever has ended; once they stop, each worker in turn.
     int status;
     for (pid_t pid; (pid = reapChild(&status, !open)) > 0;) {
-      if (WIFSIGNALED(status))
-        fail(1, "%s died of signal %d", pid == sound ? "the sound process" : "a drawing process",
-             WTERMSIG(status));
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) quit(1);
+      endUnlessWell(status, pid == sound ? "the sound process" : "a drawing process");
       if (pid == sound)
         sound = 0;
       else if (--workers == 0)
@@ -111,11 +114,7 @@ static void exportVideo(const ExportRequest &request, int output) {
     }
   close(progress[1]);
   followWorkers(progress[0], frameCount, workers);
-  if (sound) {
-    int status = waitChild(sound);
-    if (WIFSIGNALED(status)) fail(1, "the sound process died of signal %d", WTERMSIG(status));
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) quit(1);
-  }
+  if (sound) endUnlessWell(waitChild(sound), "the sound process");
 
   // The stretches, in order, each as long as its frames (whole seconds: only the last one
   // can end within a second), as the join's list.
