@@ -1,4 +1,5 @@
 // title.cpp - the window title, set once the window and its textures are ready.
 #include "app.h"
+#include "buildinfo.h"
 
-const char windowTitle[] = "Ruvo 2023 - https://ruvo.example.org";
+const char windowTitle[] = RUVO_TITLE;

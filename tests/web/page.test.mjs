@@ -13,7 +13,7 @@ const root = path.resolve(import.meta.dirname, '../..');
 const webDir = path.join(root, 'build-web');
 const buildDir = path.join(root, 'build');
 const chromium = process.env.CHROMIUM || '/usr/lib/chromium/chromium';
-const title = fs.readFileSync(path.join(root, 'src/app/title.cpp'), 'utf8').match(/windowTitle\[\] = "(.*)"/)[1];
+const title = fs.readFileSync(path.join(buildDir, 'generated/buildinfo.h'), 'utf8').match(/#define RUVO_TITLE "(.*)"/)[1];
 
 test('ruvo-trace.js prints exactly what the native ruvo-trace prints', (t) => {
   const options = { maxBuffer: 256 << 20 };
