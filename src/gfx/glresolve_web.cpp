@@ -1,7 +1,8 @@
 // glresolve_web.cpp - GL entry points in the browser: the fixed-function calls are the toolchain's
-// emulation over WebGL 2, linked in directly. Two of them meet WebGL halfway: it has no GL_CLAMP
-// (clamping to the edge is the nearest wrap it has), and it reports its version in the
-// OpenGL ES form, "OpenGL ES 3.0 (...)", whose number follows the prefix.
+// emulation over WebGL 2, linked in directly. Three of them meet WebGL halfway: it has no GL_CLAMP
+// (clamping to the edge is the nearest wrap it has); it reports its version in the OpenGL ES
+// form, "OpenGL ES 3.0 (...)", whose number follows the prefix; and the emulation's
+// glBegin/glEnd has no current texture coordinate.
 #include <cstring>
 
 #include "glapi.h"
@@ -19,9 +20,29 @@ static const GLubyte *APIENTRY getStringWeb(GLenum name) {
   return text;
 }
 
+// The emulation packs each call between glBegin and glEnd into one interleaved vertex array
+// whose layout it takes from the calls of the first vertex, so every vertex must come with
+// the same calls. In GL a vertex takes the current texture coordinate, however long ago it
+// was set: a glyph strip's doubled corner vertices have no glTexCoord of their own, and left
+// to the emulation they shift every later vertex and coordinate out of place (the letters
+// vanish). So the coordinate is kept here, as GL keeps it, and sent with every vertex.
+static GLfloat currentS, currentT;
+
+static void APIENTRY texCoord2fWeb(GLfloat s, GLfloat t) {
+  currentS = s;
+  currentT = t;
+}
+
+static void APIENTRY vertex2fWeb(GLfloat x, GLfloat y) {
+  glTexCoord2f(currentS, currentT);
+  glVertex2f(x, y);
+}
+
 static void *linkedGl(const char *name) {
   if (strcmp(name, "glTexParameterf") == 0) return (void *)texParameterfWeb;
   if (strcmp(name, "glGetString") == 0) return (void *)getStringWeb;
+  if (strcmp(name, "glTexCoord2f") == 0) return (void *)texCoord2fWeb;
+  if (strcmp(name, "glVertex2f") == 0) return (void *)vertex2fWeb;
 // NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define RUVO_GL_LINKED(ret, field, glName, params) \
   if (strcmp(name, #glName) == 0) return (void *)glName;
