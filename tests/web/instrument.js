@@ -1,46 +1,80 @@
-// instrument.js - installed in the page before any of its scripts runs. It gives the test the
-// page's clock and frames, and taps what the page plays.
+// instrument.js - put into the page's head by the test, before any of the page's scripts, in
+// every engine alike. It gives the test the page's clock and frames, taps what the page plays
+// and notes every error the page meets.
 //
 // Clock: performance.now() (which the program's SDL_GetTicks reads) shows the time the test
 // sets with __frame; each reading moves it on by a tenth of a microsecond, so that the
 // program's 1 ms waits still end. Frames: requestAnimationFrame callbacks wait until the test
-// runs them with __frame(t), which first sets the clock to t. Sound: every buffer that a
-// ScriptProcessorNode fills is measured (peak of each channel) with the clock at that time.
+// runs them with __frame(t), which first sets the clock to t; __frame(t, true) also returns
+// the canvas as a PNG data address, read before the browser shows it. Sound: every buffer
+// the page posts to its AudioWorklet (or a ScriptProcessorNode fills) is measured (peak of
+// each channel) with the clock at that time; the worklet's count of silent frames (it ran
+// dry) is kept. Errors: uncaught errors and rejections, console errors, and resources that
+// failed to load, in __problems.
 (() => {
   let now = 0;
   performance.now = () => (now += 1e-4);
   let queued = [];
   window.requestAnimationFrame = (callback) => queued.push(callback);
-  window.__frame = (t) => {
+  window.__frame = (t, grab) => {
     if (t > now) now = t;
     const run = queued;
     queued = [];
     for (const callback of run) callback(now);
-    return queued.length;
+    return grab ? document.getElementById('canvas').toDataURL('image/png') : queued.length;
   };
   window.__pending = () => queued.length;
 
-  window.__audio = { contexts: [], buffers: [] };
-  const Native = window.AudioContext;
+  window.__problems = [];
+  const note = (text) => window.__problems.push(text);
+  addEventListener('error', (event) => {
+    const source = event.target && event.target !== window && (event.target.src || event.target.href);
+    note(source ? 'failed to load: ' + source : 'error: ' + event.message);
+  }, true);
+  addEventListener('unhandledrejection', (event) => note('unhandled rejection: ' + (event.reason && event.reason.name) + ' ' + event.reason));
+  const consoleError = console.error;
+  console.error = (...args) => {
+    note('console: ' + args.join(' '));
+    consoleError.apply(console, args);
+  };
+
+  window.__audio = { contexts: [], buffers: [], starved: 0, worklets: 0 };
+  const measure = (channels) => {
+    window.__audio.buffers.push({ t: now, peaks: channels.map((data) => data.reduce((p, v) => Math.max(p, Math.abs(v)), 0)) });
+  };
+  const Native = window.AudioContext || window.webkitAudioContext;
   window.AudioContext = class extends Native {
     constructor(...args) {
       super(...args);
       window.__audio.contexts.push(this);
     }
   };
+  if (window.AudioWorkletNode) {
+    const NativeNode = window.AudioWorkletNode;
+    window.AudioWorkletNode = class extends NativeNode {
+      constructor(...args) {
+        super(...args);
+        ++window.__audio.worklets;
+        const post = this.port.postMessage.bind(this.port);
+        this.port.postMessage = (message, transfer) => {
+          if (Array.isArray(message)) measure(message);
+          post(message, transfer);
+        };
+        this.port.addEventListener('message', (event) => {
+          if (event.data.starved) window.__audio.starved = event.data.starved;
+        });
+      }
+    };
+  }
   const handler = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
   Object.defineProperty(ScriptProcessorNode.prototype, 'onaudioprocess', {
     get() { return handler.get.call(this); },
     set(fill) {
       handler.set.call(this, (event) => {
         fill(event);
-        const out = event.outputBuffer, peaks = [];
-        for (let c = 0; c < out.numberOfChannels; ++c) {
-          let peak = 0;
-          for (const v of out.getChannelData(c)) peak = Math.max(peak, Math.abs(v));
-          peaks.push(peak);
-        }
-        window.__audio.buffers.push({ t: now, peaks });
+        const out = event.outputBuffer, channels = [];
+        for (let c = 0; c < out.numberOfChannels; ++c) channels.push(out.getChannelData(c));
+        measure(channels);
       });
     },
   });

@@ -1,5 +1,7 @@
-// page.test.mjs - the browser build (build-web/) against the native one (build/), in node and in
-// a real headless Chromium driven by puppeteer-core. Run by scripts/web-test after both builds.
+// page.test.mjs - the browser build (build-web/) against the native one (build/): the trace tool
+// in node, and the page in Chromium (also as a phone, portrait and landscape), Firefox and
+// WebKit (browsers.mjs), each engine through the same checks, reported by engine in the last
+// line. Run by scripts/web-test after both builds.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -7,18 +9,18 @@ import os from 'node:os';
 import path from 'node:path';
 import test from 'node:test';
 import { PNG } from 'pngjs';
-import puppeteer from 'puppeteer-core';
+import { engines } from './browsers.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
 const webDir = path.join(root, 'build-web');
 const buildDir = path.join(root, 'build');
-const chromium = process.env.CHROMIUM || '/usr/lib/chromium/chromium';
 const title = fs.readFileSync(path.join(buildDir, 'generated/buildinfo.h'), 'utf8').match(/#define RUVO_TITLE "(.*)"/)[1];
+const scratchRoot = fs.mkdtempSync(path.join(os.tmpdir(), 'ruvo-web-'));
+test.after(() => fs.rmSync(scratchRoot, { recursive: true, force: true }));
 
-test('ruvo-trace.js prints exactly what the native ruvo-trace prints', (t) => {
+test('ruvo-trace.js prints exactly what the native ruvo-trace prints', () => {
   const options = { maxBuffer: 256 << 20 };
-  const greeting = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'ruvo-trace-')), 'greeting.txt');
-  t.after(() => fs.rmSync(path.dirname(greeting), { recursive: true, force: true }));
+  const greeting = path.join(scratchRoot, 'trace-greeting.txt');
   fs.writeFileSync(greeting, 'Grüße aus Köln, Æsa! «Þór» — 5 € …\n');
   for (const args of [['120000'], ['--greeting', greeting, '120000']]) {
     const web = execFileSync('node', [path.join(webDir, 'ruvo-trace.js'), ...args], options);
@@ -28,33 +30,45 @@ test('ruvo-trace.js prints exactly what the native ruvo-trace prints', (t) => {
 });
 
 // The first tick that plays a hit, from the native trace.
-function firstHitTick() {
-  const trace = execFileSync(path.join(buildDir, 'ruvo-trace'), ['2000'], { encoding: 'utf8' });
-  return Number(trace.match(/^(\d+) hit /m)[1]);
-}
+const hitMs = Number(execFileSync(path.join(buildDir, 'ruvo-trace'), ['2000'], { encoding: 'utf8' }).match(/^(\d+) hit /m)[1]) * 10;
 
-// Serves a folder in which the build sits two levels down, as a site might publish it.
-async function startServer(scratch) {
-  const site = path.join(scratch, 'site');
-  fs.mkdirSync(path.join(site, 'greetings'), { recursive: true });
-  fs.symlinkSync(webDir, path.join(site, 'greetings', 'new-year'));
-  const server = spawn(path.join(root, 'web/serve.py'), [site], { stdio: ['ignore', 'pipe', 'inherit'] });
+// A site in which the build sits two levels down, as a site might publish it, with the test's
+// instrument as the first script of the page's head; served on localhost.
+async function startServer(t) {
+  const site = path.join(fs.mkdtempSync(path.join(scratchRoot, 'site-')), 'greetings', 'new-year');
+  fs.mkdirSync(site, { recursive: true });
+  for (const name of fs.readdirSync(webDir)) {
+    if (name !== 'index.html') fs.symlinkSync(path.join(webDir, name), path.join(site, name));
+  }
+  fs.copyFileSync(path.join(import.meta.dirname, 'instrument.js'), path.join(site, 'instrument.js'));
+  const page = fs.readFileSync(path.join(webDir, 'index.html'), 'utf8');
+  fs.writeFileSync(path.join(site, 'index.html'), page.replace('<head>', '<head>\n<script src="instrument.js"></script>'));
+  const server = spawn(path.join(root, 'web/serve.py'), [path.dirname(path.dirname(site))], { stdio: ['ignore', 'pipe', 'inherit'] });
+  t.after(() => server.kill('SIGKILL'));
   const address = await new Promise((resolve, reject) => {
     server.stdout.once('data', (line) => resolve(line.toString().trim()));
     server.once('exit', () => reject(new Error('the server did not start')));
   });
-  return { server, url: address + 'greetings/new-year/' };
+  return address + 'greetings/new-year/';
 }
 
-function endProcess(child) {
-  if (child && child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+async function openBrowser(t, engine, options = {}) {
+  const url = await startServer(t);
+  const browser = await engine.open(fs.mkdtempSync(path.join(scratchRoot, 'browser-')), options);
+  t.after(() => browser.close());
+  return { browser, url };
 }
 
-function decodePng(bytes) {
-  return PNG.sync.read(Buffer.from(bytes));
+// A canvas read back as PNG, over the page's black as the browser shows it.
+function decodeCanvas(dataUrl) {
+  const picture = PNG.sync.read(Buffer.from(dataUrl.slice(dataUrl.indexOf(',') + 1), 'base64'));
+  for (let i = 0; i < picture.data.length; i += 4) {
+    for (let c = 0; c < 3; ++c) picture.data[i + c] = Math.round(picture.data[i + c] * picture.data[i + 3] / 255);
+  }
+  return picture;
 }
 
-// Pixels whose brightest channel differs by more than `step`, and the mean difference.
+// Pixels whose brightest channel differs by more than 48, and the mean difference.
 function comparePictures(a, b) {
   let far = 0, sum = 0;
   for (let i = 0; i < a.data.length; i += 4) {
@@ -70,184 +84,231 @@ function comparePictures(a, b) {
   return { farShare: far / pixels, meanDifference: sum / (pixels * 3) };
 }
 
-// The discs' blue, strong against the pale layers.
-function discPixels(picture) {
-  let n = 0;
-  for (let i = 0; i < picture.data.length; i += 4) {
-    const [r, g, b] = picture.data.subarray(i, i + 3);
-    if (b > 160 && b > r + 80 && b > g + 30) ++n;
+// The discs' blue, strong against the pale layers, and the letters' orange ink on them: orange
+// within a few pixels of a disc's blue (the lights in the sky have orange bulbs too).
+function inkAndDiscs({ data, width, height }) {
+  const at = (x, y) => data.subarray((y * width + x) * 4, (y * width + x) * 4 + 3);
+  const blue = new Uint8Array(width * height);
+  let discs = 0, ink = 0;
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const [r, g, b] = at(x, y);
+      if (b > 160 && b > r + 80 && b > g + 30) blue[y * width + x] = 1, ++discs;
+    }
   }
-  return n;
+  const near = (x, y) => {
+    for (const [dx, dy] of [[-5, 0], [5, 0], [0, -5], [0, 5]]) {
+      const u = x + dx, v = y + dy;
+      if (u >= 0 && v >= 0 && u < width && v < height && blue[v * width + u]) return true;
+    }
+    return false;
+  };
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const [r, g, b] = at(x, y);
+      if (r > 170 && g > 60 && g < 170 && b < 90 && r > g + 50 && near(x, y)) ++ink;
+    }
+  }
+  return { discs, ink };
 }
 
-// A local server and a headless Chromium with a new empty profile, both ended (by their
-// process) when the test ends, and a 960 x 540 page of the build, instrumented before its
-// scripts run; `problems` collects every page error, console error and failed request.
-async function openPage(t, { soundWithoutGesture, extraArgs = [] }) {
-  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ruvo-web-'));
-  const { server, url } = await startServer(scratch);
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    '--disable-background-networking', '--no-first-run', '--no-default-browser-check',
-    '--disable-extensions'];
-  if (soundWithoutGesture) args.push('--autoplay-policy=no-user-gesture-required');
-  args.push(...extraArgs);
-  if (process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: chromium, headless: true, userDataDir: path.join(scratch, 'profile'), args,
-  });
-  t.after(async () => {
-    const child = browser.process();
-    await browser.close().catch(() => {});
-    endProcess(child);
-    endProcess(server);
-    fs.rmSync(scratch, { recursive: true, force: true });
-  });
-  const page = await browser.newPage();
-  await page.setViewport({ width: 960, height: 540 });
-  const problems = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push('console: ' + message.text());
-  });
-  page.on('pageerror', (error) => problems.push('page error: ' + error.message));
-  page.on('requestfailed', (request) => problems.push('request failed: ' + request.url()));
-  await page.evaluateOnNewDocument(fs.readFileSync(path.join(import.meta.dirname, 'instrument.js'), 'utf8'));
-  await page.goto(url);
-  return { page, problems, scratch };
+// The desktop's picture of the same moment (web-reference, with the same greeting), made once.
+const references = new Map();
+function reference(greeting) {
+  if (!references.has(greeting)) {
+    const file = path.join(scratchRoot, `reference-${references.size}.png`);
+    const options = [];
+    if (greeting !== null) {
+      const text = path.join(scratchRoot, `greeting-${references.size}.txt`);
+      fs.writeFileSync(text, greeting);
+      options.push('--greeting', text);
+    }
+    execFileSync(path.join(buildDir, 'web-reference'), [...options, String(shown), file], { cwd: buildDir, stdio: 'ignore' });
+    references.set(greeting, PNG.sync.read(fs.readFileSync(file)));
+  }
+  return references.get(greeting);
 }
 
 // The page's clock is the test's: frame k runs at 20 k ms (+0.5, so that the program's whole
 // milliseconds never sit on an edge). The five black frames end with a 1 ms wait, so the
 // hold starts at 101 ms and ends with the frame at 5101 ms, which takes the start time.
-const holdStart = 101, start = holdStart + 5000;
+const start = 101 + 5000;
 // The picture compared: after the intro, with the first letters on their way down.
 const shown = 12005;
-const frameRunner = (page) => (ms) => page.evaluate((v) => window.__frame(v), ms + 0.5);
-async function blackFrames(frame) {
+const firstHitFrame = start + Math.ceil(hitMs / 250) * 250 + 0.5;
+const frameRunner = (browser) => (ms, grab = false) => browser.run((v, g) => window.__frame(v, g), ms + 0.5, grab);
+// The black frames, the hold, then up to `shown` ms after the start, 250 ms a frame (the loop
+// drops lags over 1 s); the picture of the last frame.
+async function playToShown(frame) {
   for (let k = 1; k <= 5; ++k) await frame(20 * k);
-}
-// From the start up to `until` ms after it, 250 ms a frame (the loop drops lags over 1 s).
-async function runTo(frame, until) {
+  for (let ms = 200; ms < start; ms += 500) await frame(ms);
   await frame(start);
-  for (let e = 250; e <= until; e = e === until - until % 250 ? until : e + 250) await frame(start + e);
+  for (let e = 250; e < shown; e += 250) await frame(start + e);
+  return decodeCanvas(await frame(start + shown, true));
 }
 
-// The page against the desktop's drawing of the same moment (web-reference, with the same
-// greeting options).
-async function assertLooksAsOnTheDesktop(t, page, scratch, options) {
-  const picture = decodePng(await page.screenshot());
-  const referenceFile = path.join(scratch, 'reference.png');
-  execFileSync(path.join(buildDir, 'web-reference'), [...options, String(shown), referenceFile],
-    { cwd: buildDir, stdio: 'ignore' });
-  const reference = decodePng(fs.readFileSync(referenceFile));
-  const { farShare, meanDifference } = comparePictures(picture, reference);
+// The page against the desktop: the letters' ink on the discs, and the whole picture.
+function compareWithDesktop(t, picture, greeting) {
+  const native = reference(greeting);
+  const page = inkAndDiscs(picture), desktop = inkAndDiscs(native);
+  t.diagnostic(`disc pixels ${page.discs} (desktop ${desktop.discs}), orange ink on them ${page.ink} (desktop ${desktop.ink})`);
+  const { farShare, meanDifference } = comparePictures(picture, native);
   t.diagnostic(`pixels far from the desktop's: ${(farShare * 100).toFixed(3)} %, mean difference ${meanDifference.toFixed(2)}`);
-  const discs = discPixels(picture), referenceDiscs = discPixels(reference);
-  t.diagnostic(`disc pixels: ${discs} in the page, ${referenceDiscs} on the desktop`);
-  assert.ok(referenceDiscs > 1000 && Math.abs(discs - referenceDiscs) < referenceDiscs * 0.1);
-  // Software rasterisers differ at edges; the picture one tick later is 0.3 % far already.
-  assert.ok(farShare < 0.002 && meanDifference < 1, 'the picture differs from the desktop\'s');
+  return {
+    letters: () => {
+      assert.ok(desktop.ink > 50 && Math.abs(page.ink - desktop.ink) < desktop.ink * 0.2, 'the discs lack their letters');
+    },
+    scene: () => {
+      assert.ok(desktop.discs > 1000 && Math.abs(page.discs - desktop.discs) < desktop.discs * 0.1, 'discs missing');
+      // Software rasterisers differ at edges; the picture one tick later is 0.3 % far already.
+      assert.ok(farShare < 0.002 && meanDifference < 1, 'the picture differs from the desktop\'s');
+    },
+  };
 }
 
-test('without leave to play sound, the page waits for a click', async (t) => {
-  const { page, problems } = await openPage(t, { soundWithoutGesture: false });
-  await page.waitForFunction(() => window.Module && window.Module.calledRun, { timeout: 20000, polling: 50 });
-  assert.equal(await page.$eval('#prompt', (p) => p.hidden ? '' : p.textContent), 'click or press a key to start');
-  assert.equal(await page.evaluate(() => window.__pending()), 0, 'the program started unasked');
-  await page.mouse.click(480, 270);
-  await page.waitForFunction(() => window.__pending() > 0, { timeout: 20000, polling: 50 });
-  assert.equal(await page.$eval('#prompt', (p) => p.hidden), true);
+// Each engine's checks, in the order a user meets them; the summary line reports them all.
+const checkNames = ['loads', 'gesture', 'sound', 'letters', 'scene', 'escape', 'form', 'greeting'];
+const results = new Map();
+test.after(() => {
+  const line = [...results].map(([label, checks]) =>
+    `${label}: ` + checkNames.map((name) => `${name} ${checks[name] || 'not run'}`).join(', '));
+  console.log('# web-test by engine | ' + line.join(' | '));
+});
 
-  // The 16:9 picture sits in the middle of a wider or taller window, with bars; a double
-  // click fills the screen with it.
-  const box = () => page.$eval('#canvas', (c) => { const r = c.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; });
+for (const [key, engine] of Object.entries(engines)) {
+  test(`the page in ${engine.label}: loads, starts on a gesture, sounds, draws as the desktop, ends, writes and plays a greeting`, async (t) => {
+    const checks = {};
+    results.set(engine.label, checks);
+    const check = async (name, body) => {
+      checks[name] = 'FAILED';
+      await body();
+      checks[name] = 'ok';
+    };
+    const { browser, url } = await openBrowser(t, engine);
+    const frame = frameRunner(browser);
+    const phone = key.startsWith('phone');
+    let center, high;
+    await check('loads', async () => {
+      await browser.goto(url);
+      await browser.waitFor(() => window.Module && window.Module.calledRun && document.getElementById('loading').hidden);
+      assert.equal(await browser.run(() => document.title), title);
+      // The middle of the picture starts the piece; the buttons are woken above the overlays.
+      [center, high] = await browser.run(() => {
+        const r = document.getElementById('stage').getBoundingClientRect();
+        return [[r.width / 2, r.height / 2], [r.width / 2, r.height * 0.15]];
+      });
+      assert.deepEqual(await browser.run(() => window.__problems), []);
+    });
+    await check('gesture', async () => {
+      // Without leave to play sound the page asks, in the words of its screen.
+      assert.equal(await browser.run(() => document.getElementById('prompt').textContent), phone ? 'tap to start' : 'click or press a key to start');
+      assert.equal(await browser.run(() => window.__pending()), 0, 'the program started unasked');
+      await browser.gesture(center[0], center[1]);
+      await browser.waitFor(() => window.__pending() > 0);
+      assert.equal(await browser.run(() => document.getElementById('prompt').hidden), true);
+      await browser.waitFor(() => window.__audio.contexts.some((c) => c.state === 'running'));
+    });
+    let picture;
+    await check('sound', async () => {
+      picture = await playToShown(frame);
+      await browser.waitFor((from) => window.__audio.buffers.some((b) => b.t >= from &&
+        b.peaks.length === 2 && b.peaks.every((p) => p > 1e-3)), firstHitFrame);
+      const audio = await browser.run((from) => ({ worklets: window.__audio.worklets, starved: window.__audio.starved,
+        before: window.__audio.buffers.filter((b) => b.t < from) }), firstHitFrame);
+      t.diagnostic(`sound through ${audio.worklets ? 'an AudioWorklet' : 'a ScriptProcessorNode'}; frames it ran dry: ${audio.starved}`);
+      assert.ok(audio.worklets > 0, 'no AudioWorklet plays the sound');
+      assert.ok(audio.before.length >= 3, 'no sound buffers before the first hit');
+      assert.ok(audio.before.every((b) => b.peaks.every((p) => p === 0)), 'sound before the first hit');
+    });
+    const desktop = compareWithDesktop(t, picture, null);
+    await check('letters', desktop.letters);
+    await check('scene', desktop.scene);
+    await check('escape', async () => {
+      // Escape's release ends the piece at the next pass: the loop and the sound stop.
+      await browser.pressKey('Escape');
+      await frame(start + shown + 20);
+      await browser.waitFor(() => !document.getElementById('ended').hidden);
+      assert.equal(await browser.run(() => document.getElementById('message').hidden), true);
+      await frame(start + shown + 40);
+      assert.equal(await browser.run(() => window.__pending()), 0, 'the loop goes on');
+      await browser.waitFor(() => window.__audio.contexts.every((c) => c.state === 'closed'));
+      assert.deepEqual(await browser.run(() => window.__problems), []);
+    });
+    const text = 'Grüße, Æsa! — «Þór» 5 €';
+    let link;
+    await check('form', async () => {
+      // The buttons wake on a move of the pointer (a tap on a phone).
+      await browser.pointerMove(high[0], high[1]);
+      await browser.waitFor(() => getComputedStyle(document.getElementById('write')).visibility === 'visible');
+      await browser.clickOn('#write');
+      await browser.typeInto('#text', text);
+      link = await browser.run(() => document.getElementById('link').value);
+      assert.equal(new URL(link).searchParams.get('greeting'), text);
+    });
+    await check('greeting', async () => {
+      await browser.goto(link);
+      await browser.waitFor(() => window.Module && window.Module.calledRun && !document.getElementById('prompt').hidden);
+      await browser.gesture(center[0], center[1]);
+      await browser.waitFor(() => window.__pending() > 0);
+      const withGreeting = compareWithDesktop(t, await playToShown(frame), text);
+      withGreeting.letters();
+      withGreeting.scene();
+      assert.deepEqual(await browser.run(() => window.__problems), []);
+    });
+  });
+}
+
+test('in Chromium the picture is letterboxed, a double click fills the screen, the buttons fall asleep', async (t) => {
+  const { browser, url } = await openBrowser(t, engines.chromium);
+  const page = browser.page;
+  await browser.goto(url);
+  await browser.waitFor(() => window.Module && window.Module.calledRun);
+  await browser.gesture(480, 270);
+  await browser.waitFor(() => window.__pending() > 0);
+  // The 16:9 picture sits in the middle of a wider or taller window, with bars.
+  const box = () => browser.run(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; });
   await page.setViewport({ width: 1200, height: 540 });
   assert.deepEqual(await box(), [120, 0, 960, 540]);
   await page.setViewport({ width: 960, height: 740 });
   assert.deepEqual(await box(), [0, 100, 960, 540]);
+  assert.deepEqual(await browser.run(() => [document.documentElement.scrollWidth, document.documentElement.scrollHeight]), [960, 740]);
+  // The buttons show after a move and leave the picture after a few idle seconds; they are
+  // tall enough for a finger.
+  await page.mouse.move(300, 300);
+  await page.mouse.move(310, 310);
+  assert.equal(await browser.run(() => document.getElementById('stage').classList.contains('awake')), true);
+  assert.ok(await browser.run(() => document.getElementById('fullscreen').getBoundingClientRect().height) >= 44);
+  await browser.waitFor(() => !document.getElementById('stage').classList.contains('awake'));
   await page.mouse.click(480, 370, { count: 2 });
-  await page.waitForFunction(() => document.fullscreenElement && document.fullscreenElement.id === 'stage',
-    { timeout: 5000, polling: 50 });
-  assert.deepEqual(problems, []);
-});
-
-test('the page plays the piece in headless Chromium as the desktop does', async (t) => {
-  const { page, problems, scratch } = await openPage(t, { soundWithoutGesture: true });
-  // The browser lets sound play without a gesture, so the piece starts at once.
-  await page.waitForFunction(() => window.__pending() > 0, { timeout: 20000, polling: 50 });
-  assert.equal(await page.title(), title);
-  assert.equal(await page.$eval('#prompt', (p) => p.hidden), true);
-
-  const frame = frameRunner(page);
-  await blackFrames(frame);
-  const black = async () => decodePng(await page.screenshot()).data.every((v, i) => i % 4 === 3 || v === 0);
-  assert.ok(await black(), 'the canvas is not black as the hold begins');
-  const buffersAtHold = await page.evaluate(() => window.__audio.buffers.length);
-  for (let ms = 200; ms < start; ms += 500) await frame(ms);
-  await frame(start - 1);  // the hold's last frame
-  await page.waitForFunction((n) => window.__audio.buffers.length >= n + 3, { polling: 50 }, buffersAtHold);
-  assert.ok(await black(), 'the canvas is not black as the hold ends');
-
-  const hitMs = firstHitTick() * 10;
-  const firstHitFrame = start + Math.ceil(hitMs / 250) * 250 + 0.5;
-  await runTo(frame, shown);
-  await page.waitForFunction((from) => window.__audio.buffers.some((b) => b.t >= from &&
-    b.peaks.length === 2 && b.peaks.every((p) => p > 1e-3)), { timeout: 20000, polling: 50 }, firstHitFrame);
-  const buffers = await page.evaluate(() => window.__audio.buffers);
-  const before = buffers.filter((b) => b.t < firstHitFrame);
-  assert.ok(before.length >= 3, 'no sound buffers before the first hit');
-  assert.ok(before.every((b) => b.peaks.every((p) => p === 0)), 'sound before the first hit');
-
-  await assertLooksAsOnTheDesktop(t, page, scratch, []);
-
-  // Escape's release ends the piece at the next pass: the loop and the sound stop.
-  await page.keyboard.press('Escape');
-  await frame(start + shown + 20);
-  await page.waitForSelector('#ended:not([hidden])', { timeout: 5000, polling: 50 });
-  assert.equal(await page.$eval('#message', (m) => m.hidden), true);
-  await frame(start + shown + 40);
-  assert.equal(await page.evaluate(() => window.__pending()), 0, 'the loop goes on');
-  await page.waitForFunction(() => window.__audio.contexts.every((c) => c.state === 'closed'), { timeout: 5000, polling: 50 });
-  assert.deepEqual(problems, []);
+  await browser.waitFor(() => document.fullscreenElement && document.fullscreenElement.id === 'stage');
+  assert.deepEqual(await browser.run(() => window.__problems), []);
 });
 
 test('without WebGL 2 the program ends as when its window cannot be made, and the page says why', async (t) => {
-  const { page, problems } = await openPage(t, { soundWithoutGesture: true, extraArgs: ['--disable-webgl2'] });
-  await page.waitForSelector('#ended:not([hidden])', { timeout: 20000, polling: 50 });
-  assert.match(await page.$eval('#message', (m) => m.textContent),
+  const { browser, url } = await openBrowser(t, engines.chromium, { soundWithoutGesture: true, extraArgs: ['--disable-webgl2'] });
+  await browser.goto(url);
+  await browser.waitFor(() => !document.getElementById('ended').hidden);
+  assert.match(await browser.run(() => document.getElementById('message').textContent),
     /^Video mode set failed: .+ This page needs a browser with WebGL 2\.$/);
-  assert.deepEqual(problems, []);
+  assert.deepEqual(await browser.run(() => window.__problems), []);
 });
 
-test('a greeting in the address, written with the form, falls as on the desktop', async (t) => {
-  const { page, problems, scratch } = await openPage(t, { soundWithoutGesture: true });
-  const text = 'Grüße, Æsa! — «Þór» 5 €';
-  await page.click('#write');
-  await page.type('#text', text);
-  const link = await page.$eval('#link', (input) => input.value);
-  assert.equal(new URL(link).searchParams.get('greeting'), text);
-  await page.goto(link);
-  await page.waitForFunction(() => window.__pending() > 0, { timeout: 20000, polling: 50 });
-  const frame = frameRunner(page);
-  await blackFrames(frame);
-  await runTo(frame, shown);
-  const file = path.join(scratch, 'greeting.txt');
-  fs.writeFileSync(file, text);
-  await assertLooksAsOnTheDesktop(t, page, scratch, ['--greeting', file]);
-  assert.deepEqual(problems, []);
-});
-
-test('a greeting the program refuses ends the page with the program\'s message', async (t) => {
-  const { page, problems } = await openPage(t, { soundWithoutGesture: true });
+test('where sound may play at once the piece starts unasked; the address\'s greeting is split at its first "="; a text the program refuses ends the page with its message', async (t) => {
+  const { browser, url } = await openBrowser(t, engines.chromium, { soundWithoutGesture: true });
+  await browser.goto(url + '?greeting=E=mc%C2%B2&x=1');
+  await browser.waitFor(() => window.__pending() > 0);
+  assert.equal(await browser.run(() => document.getElementById('prompt').hidden), true);
+  assert.equal(await browser.run(() => new TextDecoder().decode(window.Module.FS.readFile('greeting.txt'))), 'E=mc²');
   const cases = [
     ['A%FFB', 'ruvo: greeting.txt: invalid UTF-8 at byte offset 1'],
     ['Hi%20%F0%9F%8E%89', 'ruvo: greeting.txt: line 1, column 4: "\u{1F389}" (U+1F389) is not in code page 1252'],
     ['%20%20', 'ruvo: greeting.txt: no character that falls: the text is empty or only spaces'],
   ];
   for (const [query, line] of cases) {
-    await page.goto(page.url().split('?')[0] + '?greeting=' + query);
-    await page.waitForSelector('#ended:not([hidden])', { timeout: 20000, polling: 50 });
-    assert.equal(await page.$eval('#message', (m) => m.hidden ? '' : m.textContent), line);
-    assert.equal(await page.evaluate(() => window.__pending()), 0);
+    await browser.goto(url + '?greeting=' + query);
+    await browser.waitFor(() => !document.getElementById('ended').hidden);
+    assert.equal(await browser.run(() => document.getElementById('message').textContent), line);
+    assert.equal(await browser.run(() => window.__pending()), 0);
   }
-  assert.deepEqual(problems, []);
+  assert.deepEqual(await browser.run(() => window.__problems), []);
 });
