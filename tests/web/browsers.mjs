@@ -7,7 +7,8 @@
 // A browser has: goto(url), run(fn, ...args) (fn's source run in the page; plain values in
 // and out), waitFor(fn, ...args), gesture(x, y) (the start its users make: a mouse click, or
 // a finger's tap on a phone), pointerMove(x, y), clickOn(selector), typeInto(selector, text),
-// pressKey(key), screenshot() (PNG bytes of the viewport), close().
+// pressKey(key), screenshot() (PNG bytes of the viewport), close(). serveSite(scratch) serves
+// the build for them.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
@@ -24,6 +25,29 @@ export const engines = {
 
 function endProcess(child) {
   if (child && child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+}
+
+const root = path.resolve(import.meta.dirname, '../..');
+
+// A site in which the build (build-web/) sits two levels down, as a site might publish it,
+// with the test's instrument as the first script of the page's head, served on localhost
+// (web/serve.py); `end` ends the server.
+export async function serveSite(scratch) {
+  const webDir = path.join(root, 'build-web');
+  const site = path.join(scratch, 'greetings', 'new-year');
+  fs.mkdirSync(site, { recursive: true });
+  for (const name of fs.readdirSync(webDir)) {
+    if (name !== 'index.html') fs.symlinkSync(path.join(webDir, name), path.join(site, name));
+  }
+  fs.copyFileSync(path.join(import.meta.dirname, 'instrument.js'), path.join(site, 'instrument.js'));
+  const page = fs.readFileSync(path.join(webDir, 'index.html'), 'utf8');
+  fs.writeFileSync(path.join(site, 'index.html'), page.replace('<head>', '<head>\n<script src="instrument.js"></script>'));
+  const server = spawn(path.join(root, 'web/serve.py'), [scratch], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const address = await new Promise((resolve, reject) => {
+    server.stdout.once('data', (line) => resolve(line.toString().trim()));
+    server.once('exit', () => reject(new Error('the server did not start')));
+  });
+  return { url: address + 'greetings/new-year/', end: () => endProcess(server) };
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

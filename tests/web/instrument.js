@@ -10,12 +10,36 @@
 // the page posts to its AudioWorklet (or a ScriptProcessorNode fills) is measured (peak of
 // each channel) with the clock at that time; the worklet's count of silent frames (it ran
 // dry) is kept. Errors: uncaught errors and rejections, console errors, and resources that
-// failed to load, in __problems.
+// failed to load, in __problems. Draws: every draw call the page makes, in __draws. With
+// "clock=real" in the address the clock and frames stay the browser's, and each frame's time,
+// draw count and time spent are kept in __frames (the frame pacing's measurement).
 (() => {
+  window.__draws = 0;
+  for (const Context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!Context) continue;
+    for (const name of ['drawArrays', 'drawElements']) {
+      const draw = Context.prototype[name];
+      Context.prototype[name] = function (...args) {
+        ++window.__draws;
+        return draw.apply(this, args);
+      };
+    }
+  }
+  if (new URLSearchParams(location.search).get('clock') === 'real') {
+    window.__frames = [];
+    const nativeFrame = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) => nativeFrame((time) => {
+      const before = window.__draws, began = performance.now();
+      callback(time);
+      window.__frames.push([time, window.__draws - before, performance.now() - began]);
+    });
+  }
   let now = 0;
-  performance.now = () => (now += 1e-4);
   let queued = [];
-  window.requestAnimationFrame = (callback) => queued.push(callback);
+  if (!window.__frames) {
+    performance.now = () => (now += 1e-4);
+    window.requestAnimationFrame = (callback) => queued.push(callback);
+  }
   window.__frame = (t, grab) => {
     if (t > now) now = t;
     const run = queued;

@@ -3,13 +3,13 @@
 // WebKit (browsers.mjs), each engine through the same checks, reported by engine in the last
 // line. Run by scripts/web-test after both builds.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import test from 'node:test';
 import { PNG } from 'pngjs';
-import { engines } from './browsers.mjs';
+import { engines, serveSite } from './browsers.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
 const webDir = path.join(root, 'build-web');
@@ -32,28 +32,9 @@ test('ruvo-trace.js prints exactly what the native ruvo-trace prints', () => {
 // The first tick that plays a hit, from the native trace.
 const hitMs = Number(execFileSync(path.join(buildDir, 'ruvo-trace'), ['2000'], { encoding: 'utf8' }).match(/^(\d+) hit /m)[1]) * 10;
 
-// A site in which the build sits two levels down, as a site might publish it, with the test's
-// instrument as the first script of the page's head; served on localhost.
-async function startServer(t) {
-  const site = path.join(fs.mkdtempSync(path.join(scratchRoot, 'site-')), 'greetings', 'new-year');
-  fs.mkdirSync(site, { recursive: true });
-  for (const name of fs.readdirSync(webDir)) {
-    if (name !== 'index.html') fs.symlinkSync(path.join(webDir, name), path.join(site, name));
-  }
-  fs.copyFileSync(path.join(import.meta.dirname, 'instrument.js'), path.join(site, 'instrument.js'));
-  const page = fs.readFileSync(path.join(webDir, 'index.html'), 'utf8');
-  fs.writeFileSync(path.join(site, 'index.html'), page.replace('<head>', '<head>\n<script src="instrument.js"></script>'));
-  const server = spawn(path.join(root, 'web/serve.py'), [path.dirname(path.dirname(site))], { stdio: ['ignore', 'pipe', 'inherit'] });
-  t.after(() => server.kill('SIGKILL'));
-  const address = await new Promise((resolve, reject) => {
-    server.stdout.once('data', (line) => resolve(line.toString().trim()));
-    server.once('exit', () => reject(new Error('the server did not start')));
-  });
-  return address + 'greetings/new-year/';
-}
-
 async function openBrowser(t, engine, options = {}) {
-  const url = await startServer(t);
+  const { url, end } = await serveSite(fs.mkdtempSync(path.join(scratchRoot, 'site-')));
+  t.after(end);
   const browser = await engine.open(fs.mkdtempSync(path.join(scratchRoot, 'browser-')), options);
   t.after(() => browser.close());
   return { browser, url };
@@ -170,6 +151,7 @@ function compareWithDesktop(t, picture, greeting) {
 const checkNames = ['loads', 'gesture', 'sound', 'letters', 'scene', 'escape', 'form', 'greeting'];
 const results = new Map();
 test.after(() => {
+  if (!results.size) return;
   const line = [...results].map(([label, checks]) =>
     `${label}: ` + checkNames.map((name) => `${name} ${checks[name] || 'not run'}`).join(', '));
   console.log('# web-test by engine | ' + line.join(' | '));
@@ -311,4 +293,38 @@ test('where sound may play at once the piece starts unasked; the address\'s gree
     assert.equal(await browser.run(() => window.__pending()), 0);
   }
   assert.deepEqual(await browser.run(() => window.__problems), []);
+});
+
+test('at 30, 60, 90 and 120 frames a second every frame with a tick due draws it, and no other', async (t) => {
+  const { browser, url } = await openBrowser(t, engines.chromium, { soundWithoutGesture: true });
+  for (const rate of [30, 60, 90, 120]) {
+    await browser.goto(url);
+    await browser.waitFor(() => window.__pending() > 0);
+    const frame = frameRunner(browser);
+    for (let k = 1; k <= 5; ++k) await frame(20 * k);
+    for (let ms = 200; ms <= start; ms += 500) await frame(ms);
+    await frame(start);
+    // The loop draws when the clock has passed the world's time, after catching up with it
+    // in whole 10 ms ticks.
+    let world = 0, due = 0;
+    for (let k = 1; k <= rate * 2; ++k) {
+      const elapsed = Math.floor(k * 1000 / rate);
+      if (elapsed > world) {
+        ++due;
+        world = Math.ceil(elapsed / 10) * 10;
+      }
+    }
+    const drawn = await browser.run((from, hz) => {
+      let count = 0;
+      for (let k = 1; k <= hz * 2; ++k) {
+        const before = window.__draws;
+        window.__frame(from + k * 1000 / hz + 0.5);
+        if (window.__draws > before) ++count;
+      }
+      return count;
+    }, start, rate);
+    t.diagnostic(`${rate} Hz: ${drawn} of ${rate * 2} frames drawn, ${due} with a tick due`);
+    assert.equal(drawn, due, `${rate} Hz`);
+    if (rate <= 60) assert.equal(drawn, rate * 2, `${rate} Hz: a frame without a new tick`);
+  }
 });
