@@ -93,21 +93,23 @@ function inkAndDiscs({ data, width, height }) {
   return { discs, ink };
 }
 
-// The desktop's picture of the same moment (web-reference, with the same greeting), made once.
+// The desktop's picture of the same moment in a window of the canvas's size (web-reference,
+// with the same greeting), made once.
 const references = new Map();
-function reference(greeting) {
-  if (!references.has(greeting)) {
+function reference(greeting, width, height) {
+  const key = JSON.stringify([greeting, width, height]);
+  if (!references.has(key)) {
     const file = path.join(scratchRoot, `reference-${references.size}.png`);
-    const options = [];
+    const options = ['--size', `${width}x${height}`];
     if (greeting !== null) {
       const text = path.join(scratchRoot, `greeting-${references.size}.txt`);
       fs.writeFileSync(text, greeting);
       options.push('--greeting', text);
     }
     execFileSync(path.join(buildDir, 'web-reference'), [...options, String(shown), file], { cwd: buildDir, stdio: 'ignore' });
-    references.set(greeting, PNG.sync.read(fs.readFileSync(file)));
+    references.set(key, PNG.sync.read(fs.readFileSync(file)));
   }
-  return references.get(greeting);
+  return references.get(key);
 }
 
 // The page's clock is the test's: frame k runs at 20 k ms (+0.5, so that the program's whole
@@ -130,7 +132,8 @@ async function playToShown(frame) {
 
 // The page against the desktop: the letters' ink on the discs, and the whole picture.
 function compareWithDesktop(t, picture, greeting) {
-  const native = reference(greeting);
+  const native = reference(greeting, picture.width, picture.height);
+  t.diagnostic(`canvas ${picture.width} x ${picture.height}`);
   const page = inkAndDiscs(picture), desktop = inkAndDiscs(native);
   t.diagnostic(`disc pixels ${page.discs} (desktop ${desktop.discs}), orange ink on them ${page.ink} (desktop ${desktop.ink})`);
   const { farShare, meanDifference } = comparePictures(picture, native);

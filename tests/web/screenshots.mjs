@@ -1,0 +1,67 @@
+// screenshots.mjs - node screenshots.mjs OUT_FOLDER: the page as each engine shows it
+// (browsers.mjs) 12 s into the piece with its buttons awake, and the form on a phone, as
+// small PNGs (a phone's pixels averaged down to CSS pixels) for the docs; run after scripts/web.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { PNG } from 'pngjs';
+import { engines, serveSite } from './browsers.mjs';
+
+const out = path.resolve(process.argv[2]);
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ruvo-shots-'));
+const site = await serveSite(path.join(scratch, 'site'));
+
+// Averages each factor x factor block into one pixel.
+function shrink(bytes, factor) {
+  const source = PNG.sync.read(bytes);
+  if (factor === 1) return PNG.sync.write(source);
+  const width = Math.floor(source.width / factor), height = Math.floor(source.height / factor);
+  const small = new PNG({ width, height });
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      for (let c = 0; c < 4; ++c) {
+        let sum = 0;
+        for (let v = 0; v < factor; ++v) {
+          for (let u = 0; u < factor; ++u) sum += source.data[((y * factor + v) * source.width + x * factor + u) * 4 + c];
+        }
+        small.data[(y * width + x) * 4 + c] = Math.round(sum / (factor * factor));
+      }
+    }
+  }
+  return PNG.sync.write(small);
+}
+
+try {
+  for (const [name, file] of [['phonePortrait', 'web-phone-portrait'], ['phoneLandscape', 'web-phone-landscape'],
+    ['firefox', 'web-firefox'], ['webkit', 'web-webkit']]) {
+    const browser = await engines[name].open(fs.mkdtempSync(path.join(scratch, 'browser-')), {});
+    try {
+      await browser.goto(site.url);
+      await browser.waitFor(() => window.Module && window.Module.calledRun && document.getElementById('loading').hidden);
+      const factor = Math.round(await browser.run(() => devicePixelRatio));
+      const [width, height] = await browser.run(() => [innerWidth, innerHeight]);
+      await browser.gesture(width / 2, height / 2);
+      await browser.waitFor(() => window.__pending() > 0);
+      await browser.run(() => {
+        for (let t = 20; t <= 100; t += 20) window.__frame(t + 0.5);
+        for (let t = 200; t <= 5101; t += 500) window.__frame(t + 0.5);
+        for (let e = 0; e <= 12000; e += 250) window.__frame(5101 + e + 0.5);
+        window.__frame(5101 + 12005 + 0.5);
+      });
+      await browser.pointerMove(width / 2, height * 0.15);
+      await browser.waitFor(() => getComputedStyle(document.getElementById('write')).visibility === 'visible');
+      await new Promise((resolve) => setTimeout(resolve, 400));  // the buttons' fade
+      fs.writeFileSync(path.join(out, file + '.png'), shrink(await browser.screenshot(), factor));
+      if (name === 'phonePortrait') {
+        await browser.clickOn('#write');
+        await browser.typeInto('#text', 'Godt nytt år!');
+        fs.writeFileSync(path.join(out, 'web-phone-form.png'), shrink(await browser.screenshot(), factor));
+      }
+    } finally {
+      await browser.close();
+    }
+  }
+} finally {
+  site.end();
+  fs.rmSync(scratch, { recursive: true, force: true });
+}
