@@ -153,7 +153,7 @@ function compareWithDesktop(t, picture, greeting) {
 // Each engine's checks, in the order a user meets them; the summary line reports them all.
 const checkNames = ['loads', 'gesture', 'sound', 'letters', 'scene', 'escape', 'form', 'greeting'];
 const results = new Map();
-test.after(() => {
+process.once('beforeExit', () => {
   if (!results.size) return;
   const line = [...results].map(([label, checks]) =>
     `${label}: ` + checkNames.map((name) => `${name} ${checks[name] || 'not run'}`).join(', '));
@@ -243,13 +243,24 @@ for (const [key, engine] of Object.entries(engines)) {
   });
 }
 
-test('in Chromium the picture is letterboxed, a double click fills the screen, the buttons fall asleep', async (t) => {
+test('in Chromium the picture is letterboxed, a double click fills the screen, the buttons fall asleep, a hidden page pauses its sound, the form fits 360 px', async (t) => {
   const { browser, url } = await openBrowser(t, engines.chromium);
   const page = browser.page;
   await browser.goto(url);
   await browser.waitFor(() => window.Module && window.Module.calledRun);
   await browser.gesture(480, 270);
   await browser.waitFor(() => window.__pending() > 0);
+  // The browser stops the frames of a hidden page; the page suspends its sound with them and
+  // resumes it when it shows again.
+  await browser.waitFor(() => window.Module.SDL2.audioContext.state === 'running');
+  const showHidden = (hidden) => browser.run((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await showHidden(true);
+  await browser.waitFor(() => window.Module.SDL2.audioContext.state === 'suspended');
+  await showHidden(false);
+  await browser.waitFor(() => window.Module.SDL2.audioContext.state === 'running');
   // The 16:9 picture sits in the middle of a wider or taller window, with bars.
   const box = () => browser.run(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; });
   await page.setViewport({ width: 1200, height: 540 });
@@ -266,6 +277,16 @@ test('in Chromium the picture is letterboxed, a double click fills the screen, t
   await browser.waitFor(() => !document.getElementById('stage').classList.contains('awake'));
   await page.mouse.click(480, 370, { count: 2 });
   await browser.waitFor(() => document.fullscreenElement && document.fullscreenElement.id === 'stage');
+  await browser.run(() => document.exitFullscreen());
+  await browser.waitFor(() => !document.fullscreenElement);
+  // The form fits a screen 360 pixels wide: nothing in it reaches past the screen's edge.
+  await page.setViewport({ width: 360, height: 640 });
+  await page.mouse.move(100, 100);
+  await page.mouse.move(110, 110);
+  await browser.clickOn('#write');
+  const widest = await browser.run(() => Math.max(...[...document.querySelectorAll('#compose, #compose *')]
+    .map((e) => e.getBoundingClientRect().right)));
+  assert.ok(widest <= 360, `the form reaches ${widest} px`);
   assert.deepEqual(await browser.run(() => window.__problems), []);
 });
 
