@@ -1,6 +1,7 @@
 // screenshots.mjs - node screenshots.mjs OUT_FOLDER: the page as each engine shows it
 // (browsers.mjs) 12 s into the piece with its buttons awake, and the form on a phone, as
-// small PNGs (a phone's pixels averaged down to CSS pixels) for the docs; run after scripts/web.
+// small PNGs for the docs (averaged down by a whole factor to at most 640 x 900); run after
+// scripts/web.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -11,10 +12,10 @@ const out = path.resolve(process.argv[2]);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ruvo-shots-'));
 const site = await serveSite(path.join(scratch, 'site'));
 
-// Averages each factor x factor block into one pixel.
-function shrink(bytes, factor) {
+// Averages each factor x factor block into one pixel, the factor the least that fits.
+function shrink(bytes) {
   const source = PNG.sync.read(bytes);
-  if (factor === 1) return PNG.sync.write(source);
+  const factor = Math.max(Math.ceil(source.width / 640), Math.ceil(source.height / 900));
   const width = Math.floor(source.width / factor), height = Math.floor(source.height / factor);
   const small = new PNG({ width, height });
   for (let y = 0; y < height; ++y) {
@@ -38,7 +39,6 @@ try {
     try {
       await browser.goto(site.url);
       await browser.waitFor(() => window.Module && window.Module.calledRun && document.getElementById('loading').hidden);
-      const factor = Math.round(await browser.run(() => devicePixelRatio));
       const [width, height] = await browser.run(() => [innerWidth, innerHeight]);
       await browser.gesture(width / 2, height / 2);
       await browser.waitFor(() => window.__pending() > 0);
@@ -51,11 +51,11 @@ try {
       await browser.pointerMove(width / 2, height * 0.15);
       await browser.waitFor(() => getComputedStyle(document.getElementById('write')).visibility === 'visible');
       await new Promise((resolve) => setTimeout(resolve, 400));  // the buttons' fade
-      fs.writeFileSync(path.join(out, file + '.png'), shrink(await browser.screenshot(), factor));
+      fs.writeFileSync(path.join(out, file + '.png'), shrink(await browser.screenshot()));
       if (name === 'phonePortrait') {
         await browser.clickOn('#write');
         await browser.typeInto('#text', 'Godt nytt år!');
-        fs.writeFileSync(path.join(out, 'web-phone-form.png'), shrink(await browser.screenshot(), factor));
+        fs.writeFileSync(path.join(out, 'web-phone-form.png'), shrink(await browser.screenshot()));
       }
     } finally {
       await browser.close();
