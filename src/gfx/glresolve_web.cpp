@@ -76,11 +76,13 @@ static void *linkedGl(const char *name) {
   if (strcmp(name, "glGetString") == 0) return (void *)getStringWeb;
   if (strcmp(name, "glTexCoord2f") == 0) return (void *)texCoord2fWeb;
   if (strcmp(name, "glVertex2f") == 0) return (void *)vertex2fWeb;
-// NOLINTNEXTLINE(bugprone-macro-parentheses)
+// A function's name cannot be parenthesised in its cast.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define RUVO_GL_LINKED(ret, field, glName, params) \
   if (strcmp(name, #glName) == 0) return (void *)glName;
   RUVO_GL_FUNCTIONS(RUVO_GL_LINKED)
 #undef RUVO_GL_LINKED
+  // NOLINTEND(bugprone-macro-parentheses)
   return nullptr;
 }
 

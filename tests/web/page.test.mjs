@@ -29,6 +29,38 @@ test('ruvo-trace.js prints exactly what the native ruvo-trace prints', () => {
   }
 });
 
+// The preview tags need absolute addresses, which only the page's address gives: with it
+// they point into it, without it they stay relative; the preview shows the scene.
+test('the page\'s head carries its description and preview tags, and the preview shows the scene', () => {
+  const head = (folder) => {
+    const tags = {};
+    for (const [, key, value] of fs.readFileSync(path.join(folder, 'index.html'), 'utf8')
+      .matchAll(/<meta (?:name|property)="([^"]+)" content="([^"]*)">/g)) tags[key] = value;
+    return tags;
+  };
+  const local = head(webDir);
+  for (const key of ['description', 'og:title', 'og:description', 'og:image', 'twitter:card', 'twitter:image']) {
+    assert.ok(local[key], 'no ' + key);
+  }
+  assert.equal(local['og:title'], title);
+  assert.equal(local['og:image'], 'preview.png');
+  assert.equal(local['og:url'], undefined);
+  const published = fs.mkdtempSync(path.join(scratchRoot, 'published-'));
+  execFileSync(path.join(root, 'web/assemble'), [published, 'https://example.org/greetings/new-year'], { stdio: 'ignore' });
+  const remote = head(published);
+  assert.equal(remote['og:url'], 'https://example.org/greetings/new-year/');
+  assert.equal(remote['og:image'], 'https://example.org/greetings/new-year/preview.png');
+  assert.equal(remote['twitter:image'], remote['og:image']);
+  assert.throws(() => execFileSync(path.join(root, 'web/assemble'), [published, 'example.org'], { stdio: 'ignore' }));
+  const preview = PNG.sync.read(fs.readFileSync(path.join(webDir, 'preview.png')));
+  assert.deepEqual([preview.width, preview.height], [1200, 630]);
+  const { discs, ink } = inkAndDiscs(preview);
+  assert.ok(discs > 10000 && ink > 100, `the preview shows ${discs} disc pixels, ${ink} of ink`);
+  for (const icon of ['icon-32.png', 'icon-256.png']) {
+    assert.ok(PNG.sync.read(fs.readFileSync(path.join(webDir, icon))).width > 0, icon);
+  }
+});
+
 // The first tick that plays a hit, from the native trace.
 const hitMs = Number(execFileSync(path.join(buildDir, 'ruvo-trace'), ['2000'], { encoding: 'utf8' }).match(/^(\d+) hit /m)[1]) * 10;
 
@@ -119,7 +151,7 @@ const start = 101 + 5000;
 // The picture compared: after the intro, with the first letters on their way down.
 const shown = 12005;
 const firstHitFrame = start + Math.ceil(hitMs / 250) * 250 + 0.5;
-const frameRunner = (browser) => (ms, grab = false) => browser.run((v, g) => window.__frame(v, g), ms + 0.5, grab);
+const frameRunner = (browser) => Object.assign((ms, grab = false) => browser.run((v, g) => window.__frame(v, g), ms + 0.5, grab), { browser });
 // The black frames, the hold, then up to `shown` ms after the start, 250 ms a frame (the loop
 // drops lags over 1 s); the picture of the last frame.
 async function playToShown(frame) {
@@ -127,6 +159,7 @@ async function playToShown(frame) {
   for (let ms = 200; ms < start; ms += 500) await frame(ms);
   await frame(start);
   for (let e = 250; e < shown; e += 250) await frame(start + e);
+  playToShown.starved = await frame.browser.run(() => window.__audio.starved);
   return decodeCanvas(await frame(start + shown, true));
 }
 
@@ -177,6 +210,9 @@ for (const [key, engine] of Object.entries(engines)) {
       await browser.goto(url);
       await browser.waitFor(() => window.Module && window.Module.calledRun && document.getElementById('loading').hidden);
       assert.equal(await browser.run(() => document.title), title);
+      // The progress bar followed the download of the packed files to its end.
+      const [done, total] = await browser.run(() => [document.getElementById('progress').value, document.getElementById('progress').max]);
+      assert.ok(total === fs.statSync(path.join(webDir, 'ruvo.data')).size && done === total, `progress ${done} of ${total}`);
       // The middle of the picture starts the piece; the buttons are woken above the overlays.
       [center, high] = await browser.run(() => {
         const r = document.getElementById('stage').getBoundingClientRect();
@@ -200,7 +236,7 @@ for (const [key, engine] of Object.entries(engines)) {
         b.peaks.length === 2 && b.peaks.every((p) => p > 1e-3)), firstHitFrame);
       const audio = await browser.run((from) => ({ worklets: window.__audio.worklets, starved: window.__audio.starved,
         before: window.__audio.buffers.filter((b) => b.t < from) }), firstHitFrame);
-      t.diagnostic(`sound through ${audio.worklets ? 'an AudioWorklet' : 'a ScriptProcessorNode'}; frames it ran dry: ${audio.starved}`);
+      t.diagnostic(`sound through ${audio.worklets ? 'an AudioWorklet' : 'a ScriptProcessorNode'}; frames it ran dry: ${playToShown.starved} before the canvas was read, ${audio.starved} in all`);
       assert.ok(audio.worklets > 0, 'no AudioWorklet plays the sound');
       assert.ok(audio.before.length >= 3, 'no sound buffers before the first hit');
       assert.ok(audio.before.every((b) => b.peaks.every((p) => p === 0)), 'sound before the first hit');
@@ -243,9 +279,14 @@ for (const [key, engine] of Object.entries(engines)) {
   });
 }
 
-test('in Chromium the picture is letterboxed, a double click fills the screen, the buttons fall asleep, a hidden page pauses its sound, the form fits 360 px', async (t) => {
+test('in Chromium the picture is letterboxed, a double click fills the screen, the buttons fall asleep, a hidden page pauses its sound, the form fits 360 px, copies and shares the link', async (t) => {
   const { browser, url } = await openBrowser(t, engines.chromium);
   const page = browser.page;
+  // No browser here shares on Linux; a stand-in for the Web Share API keeps what it is given.
+  await page.evaluateOnNewDocument(() => {
+    navigator.share = (data) => { window.__shared = data; return Promise.resolve(); };
+  });
+  await page.browserContext().overridePermissions(new URL(url).origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   await browser.goto(url);
   await browser.waitFor(() => window.Module && window.Module.calledRun);
   await browser.gesture(480, 270);
@@ -287,6 +328,14 @@ test('in Chromium the picture is letterboxed, a double click fills the screen, t
   const widest = await browser.run(() => Math.max(...[...document.querySelectorAll('#compose, #compose *')]
     .map((e) => e.getBoundingClientRect().right)));
   assert.ok(widest <= 360, `the form reaches ${widest} px`);
+  // Copy link puts the link on the clipboard; Share hands it on with a title and a line.
+  await browser.typeInto('#text', 'Godt nytt år!');
+  const link = await browser.run(() => document.getElementById('link').value);
+  await browser.clickOn('#copy');
+  await browser.waitFor(() => document.getElementById('copied').textContent === 'Link copied.');
+  assert.equal(await browser.run(() => navigator.clipboard.readText()), link);
+  await browser.clickOn('#share');
+  assert.deepEqual(await browser.run(() => window.__shared), { title, text: 'A new-year greeting for you', url: link });
   assert.deepEqual(await browser.run(() => window.__problems), []);
 });
 
