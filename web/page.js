@@ -10,6 +10,7 @@
   const canvas = document.getElementById('canvas');
   const loading = document.getElementById('loading');
   const progress = document.getElementById('progress');
+  const loadingText = document.getElementById('loadingText');
   const prompt = document.getElementById('prompt');
   const ended = document.getElementById('ended');
   const message = document.getElementById('message');
@@ -28,6 +29,7 @@
       if (counts) {
         progress.max = Number(counts[2]);
         progress.value = Number(counts[1]);
+        loadingText.textContent = `Loading… ${Math.floor(100 * progress.value / progress.max)} %`;
       }
     },
     onRuntimeInitialized: () => {
