@@ -152,11 +152,9 @@ TEST_F(Unpacked, ProgramLaunchersAndAssetsInPlace) {
         << a.first << " differs from " << a.second;
 }
 
-static const std::string desktopEntry = "/usr/share/applications/org.example.ruvo.desktop";
-
 TEST_F(Unpacked, DesktopEntryIsValidAndStartsTheInstalledCommand) {
   int status;
-  std::string entryPath = root + desktopEntry;
+  std::string entryPath = root + "/usr/share/applications/org.example.ruvo.desktop";
   EXPECT_EQ(shell("desktop-file-validate '" + entryPath + "' 2>&1", &status), "");
   EXPECT_EQ(status, 0);
 
