@@ -151,16 +151,18 @@ const start = 101 + 5000;
 // The picture compared: after the intro, with the first letters on their way down.
 const shown = 12005;
 const firstHitFrame = start + Math.ceil(hitMs / 250) * 250 + 0.5;
-const frameRunner = (browser) => Object.assign((ms, grab = false) => browser.run((v, g) => window.__frame(v, g), ms + 0.5, grab), { browser });
+const frameRunner = (browser) => (ms, grab = false) => browser.run((v, g) => window.__frame(v, g), ms + 0.5, grab);
 // The black frames, the hold, then up to `shown` ms after the start, 250 ms a frame (the loop
-// drops lags over 1 s); the picture of the last frame.
-async function playToShown(frame) {
+// drops lags over 1 s): the picture of the last frame, and the sound frames the worklet had
+// run dry for until then.
+async function playToShown(browser) {
+  const frame = frameRunner(browser);
   for (let k = 1; k <= 5; ++k) await frame(20 * k);
   for (let ms = 200; ms < start; ms += 500) await frame(ms);
   await frame(start);
   for (let e = 250; e < shown; e += 250) await frame(start + e);
-  playToShown.starved = await frame.browser.run(() => window.__audio.starved);
-  return decodeCanvas(await frame(start + shown, true));
+  const starved = await browser.run(() => window.__audio.starved);
+  return { picture: decodeCanvas(await frame(start + shown, true)), starved };
 }
 
 // The page against the desktop: the letters' ink on the discs, and the whole picture.
@@ -231,12 +233,13 @@ for (const [key, engine] of Object.entries(engines)) {
     });
     let picture;
     await check('sound', async () => {
-      picture = await playToShown(frame);
+      let starved;
+      ({ picture, starved } = await playToShown(browser));
       await browser.waitFor((from) => window.__audio.buffers.some((b) => b.t >= from &&
         b.peaks.length === 2 && b.peaks.every((p) => p > 1e-3)), firstHitFrame);
       const audio = await browser.run((from) => ({ worklets: window.__audio.worklets, starved: window.__audio.starved,
         before: window.__audio.buffers.filter((b) => b.t < from) }), firstHitFrame);
-      t.diagnostic(`sound through ${audio.worklets ? 'an AudioWorklet' : 'a ScriptProcessorNode'}; frames it ran dry: ${playToShown.starved} before the canvas was read, ${audio.starved} in all`);
+      t.diagnostic(`sound through ${audio.worklets ? 'an AudioWorklet' : 'a ScriptProcessorNode'}; frames it ran dry: ${starved} before the canvas was read, ${audio.starved} in all`);
       assert.ok(audio.worklets > 0, 'no AudioWorklet plays the sound');
       assert.ok(audio.before.length >= 3, 'no sound buffers before the first hit');
       assert.ok(audio.before.every((b) => b.peaks.every((p) => p === 0)), 'sound before the first hit');
@@ -271,7 +274,7 @@ for (const [key, engine] of Object.entries(engines)) {
       await browser.waitFor(() => window.Module && window.Module.calledRun && !document.getElementById('prompt').hidden);
       await browser.gesture(center[0], center[1]);
       await browser.waitFor(() => window.__pending() > 0);
-      const withGreeting = compareWithDesktop(t, await playToShown(frame), text);
+      const withGreeting = compareWithDesktop(t, (await playToShown(browser)).picture, text);
       withGreeting.letters();
       withGreeting.scene();
       assert.deepEqual(await browser.run(() => window.__problems), []);
