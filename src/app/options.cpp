@@ -11,9 +11,8 @@ static const char usage[] =
     "usage: ruvo [--greeting FILE] [window]\n"
     "A new-year greeting that falls, hops and plays. Run it from the folder that holds\n"
     "snd/ and img/; releasing Escape or closing the window ends it.\n"
-    "  --greeting FILE  lets FILE fall instead of the built-in greeting: UTF-8 text in the\n"
-    "                   letters and signs of code page 1252 (Western European languages);\n"
-    "                   - reads standard input\n"
+    "  --greeting FILE  lets FILE fall instead of the built-in greeting: UTF-8 text in any\n"
+    "                   script, one disc per character; - reads standard input\n"
     "  window           or any other argument: a 960 x 540 window instead of the full screen\n"
     "  --help           prints this text\n";
 

@@ -133,7 +133,7 @@ TEST_F(Program_, FullScreenWithAGreetingOnly) {
 // is no display, which would otherwise be reported), with one line and its status.
 TEST(ProgramCommandLine, HelpAndRefusedGreetingsEndBeforeAnythingStarts) {
   std::string bad = greetingFile("bad.txt", "Hyv\xe4\xe4 uutta vuotta"),
-              greek = greetingFile("greek.txt", "Χρόνια πολλά");
+              control = greetingFile("control.txt", "Χρόνια\x1b πολλά");
   struct {
     std::vector<std::string> args;
     int status;
@@ -147,10 +147,10 @@ TEST(ProgramCommandLine, HelpAndRefusedGreetingsEndBeforeAnythingStarts) {
        "",
        "ruvo: cannot read the greeting \"/nonexistent/greeting.txt\": No such file or directory\n"},
       {{"window", "--greeting", bad}, 2, "", "ruvo: " + bad + ": invalid UTF-8 at byte offset 3\n"},
-      {{"--greeting", greek, "window"},
+      {{"--greeting", control, "window"},
        2,
        "",
-       "ruvo: " + greek + ": line 1, column 1: \"Χ\" (U+03A7) is not in code page 1252\n"},
+       "ruvo: " + control + ": line 1, column 7: the control character U+001B cannot be shown\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.args.size() << " arguments, " << c.args.back());

@@ -63,8 +63,18 @@ if(NOT status EQUAL 0 OR NOT out MATCHES "\nbody 2 4999 0 [^ ]+ [^ ]+ [^ ]+ [^ ]
   message(FATAL_ERROR "ruvo-trace --greeting FILE 1001: status ${status}, output '${out}'")
 endif()
 
-# A greeting that cannot be used: one line naming it, status 2, nothing on standard output.
+# Characters beyond the code page: one code each, 33 + (first code point mod 90).
 file(WRITE ${WORK}/chinese.txt "新年好")
+execute_process(COMMAND ${TRACE} --text --greeting ${WORK}/chinese.txt
+                RESULT_VARIABLE status OUTPUT_FILE ${WORK}/text.out)
+file(READ ${WORK}/text.out out HEX)
+if(NOT status EQUAL 0 OR NOT out STREQUAL 375d520a)  # "7]R\n"
+  message(FATAL_ERROR "ruvo-trace --greeting (Chinese) --text: status ${status}, bytes ${out}")
+endif()
+
+# A greeting that cannot be used: one line naming it, status 2, nothing on standard output.
+string(ASCII 7 bell)
+file(WRITE ${WORK}/control.txt "新年${bell}")
 expectRefusal("ruvo-trace: cannot read the greeting" --greeting ${WORK}/missing.txt 10)
-expectRefusal("ruvo-trace: ${WORK}/chinese.txt: line 1, column 1:" --greeting ${WORK}/chinese.txt --text)
+expectRefusal("ruvo-trace: ${WORK}/control.txt: line 1, column 3: the control character U\\+0007" --greeting ${WORK}/control.txt --text)
 expectRefusal("ruvo-trace: --greeting wants a FILE" 10 --greeting)
