@@ -58,12 +58,16 @@ extern TextureEntry *textureCache;
 extern int32_t textureCount;
 uint32_t loadTexture(const char *fileName);
 void uploadTexture(const char *fileName, int clamp);
+// w x h RGBA pixels (whose fully transparent pixels it clears) into the bound texture, with
+// their mip chain; name is the pixels' name in a report.
+void uploadPixels(const char *name, uint8_t *pixels, int w, int h, int clamp);
 // Called between the long steps of an upload (after decoding, after each channel of the mip
 // chain), so that a large image keeps no request to stop waiting; may end the process.
 extern void (*betweenUploadSteps)();
 
 // The images drawFrame draws: "img/l0.png" to "img/l2.png" into layerTex and the glyph
-// atlas "img/fona.png" into fontTex, through loadTexture in that order.
+// atlas "img/fona.png" into fontTex, through loadTexture in that order; then the glyph cells
+// of a greeting read from a file (glyphcells.h), drawn first if they are not yet.
 extern uint32_t layerTex[3];
 extern uint32_t fontTex;
 void loadFrameImages();
@@ -72,6 +76,8 @@ void loadFrameImages();
 void drawCircle(float cx, float cy, float rx, float ry, uint32_t colour);
 void drawImage(uint32_t texture, float x, float y, float width, float height);
 void drawText(const char *text, float x, float y, uint32_t colour, float size);
+// Glyph cell `cell` of glyphTex (glyphcells.h), size x size, as drawText draws one glyph.
+void drawGlyph(int32_t cell, float x, float y, uint32_t colour, float size);
 
 // Frame composition.
 void drawFrame(int32_t t);

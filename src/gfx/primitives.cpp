@@ -1,8 +1,9 @@
-// primitives.cpp - the three immediate-mode drawing primitives: a flat disc, a stretched
-// image and a row of glyphs from the 16 x 16 atlas fontTex.
+// primitives.cpp - the immediate-mode drawing primitives: a flat disc, a stretched image, a
+// row of glyphs from the 16 x 16 atlas fontTex and one glyph cell of glyphTex.
 #include <cmath>
 
 #include "gfx.h"
+#include "glyphcells.h"
 
 // Each channel byte times 1/256, so a full channel is 0.99609375.
 static void setColour(uint32_t argb) {
@@ -78,34 +79,61 @@ void drawImage(uint32_t texture, float x, float y, float width, float height) {
   gl.disable(GL_TEXTURE_2D);
 }
 
-void drawText(const char *text, float x, float y, uint32_t colour, float size) {
-  gl.bindTexture(GL_TEXTURE_2D, fontTex);
+// Binds the texture and sets the state and colour of a row of glyphs.
+static void beginGlyphs(uint32_t texture, uint32_t colour) {
+  gl.bindTexture(GL_TEXTURE_2D, texture);
   gl.enable(GL_TEXTURE_2D);
   gl.enable(GL_BLEND);
   gl.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   setColour(colour);
   gl.begin(GL_TRIANGLE_STRIP);
+}
+
+// One glyph of the strip at pen: the texture square from (u, v), eu wide and ev high.
+static void emitGlyph(float pen, float y, float bottom, float size, float u, float v, float eu,
+                      float ev) {
+  // Doubled first and last vertices keep the triangles joining two glyphs degenerate
+  // and every glyph starting at the same parity of the strip.
+  gl.vertex2f(pen, y);
+  gl.vertex2f(pen, y);
+  gl.texCoord2f(u, v);
+  gl.vertex2f(pen, y);
+  gl.texCoord2f(u, v + ev);
+  gl.vertex2f(pen, bottom);
+  gl.texCoord2f(u + eu, v);
+  gl.vertex2f(pen + size, y);
+  gl.texCoord2f(u + eu, v + ev);
+  gl.vertex2f(pen + size, bottom);
+  gl.vertex2f(pen + size, bottom);
+  gl.vertex2f(pen + size, bottom);
+}
+
+static void endGlyphs() {
+  gl.end();
+  gl.disable(GL_TEXTURE_2D);
+}
+
+void drawText(const char *text, float x, float y, uint32_t colour, float size) {
+  beginGlyphs(fontTex, colour);
   const float pitch = 0.0625f, inset = 0.0009765625f, e = 0.060546875f;
   float pen = x, bottom = y + size;
   for (const unsigned char *p = (const unsigned char *)text; *p; ++p) {
     float u = (float)(*p & 15) * pitch + inset;
     float v = (float)(*p >> 4) * pitch + inset;
-    // Doubled first and last vertices keep the triangles joining two glyphs degenerate
-    // and every glyph starting at the same parity of the strip.
-    gl.vertex2f(pen, y);
-    gl.vertex2f(pen, y);
-    gl.texCoord2f(u, v);
-    gl.vertex2f(pen, y);
-    gl.texCoord2f(u, v + e);
-    gl.vertex2f(pen, bottom);
-    gl.texCoord2f(u + e, v);
-    gl.vertex2f(pen + size, y);
-    gl.texCoord2f(u + e, v + e);
-    gl.vertex2f(pen + size, bottom);
-    gl.vertex2f(pen + size, bottom);
-    gl.vertex2f(pen + size, bottom);
+    emitGlyph(pen, y, bottom, size, u, v, e, e);
     pen = pen + size;
   }
-  gl.end();
-  gl.disable(GL_TEXTURE_2D);
+  endGlyphs();
+}
+
+void drawGlyph(int32_t cell, float x, float y, uint32_t colour, float size) {
+  beginGlyphs(glyphTex, colour);
+  // As in the atlas, the square sampled is inset by 1/64 of the cell and 62/64 of it wide.
+  const float cellPx = (float)glyphCellPx, side = (float)glyphPageSide;
+  const float height = (float)(glyphPageHeight > 0 ? glyphPageHeight : glyphCellPx);
+  float left = (float)(cell % glyphCellsPerRow) * cellPx + cellPx / 64.0f;
+  float top = (float)(cell / glyphCellsPerRow) * cellPx + cellPx / 64.0f;
+  float e = cellPx * 62.0f / 64.0f;
+  emitGlyph(x, y, y + size, size, left / side, top / height, e / side, e / height);
+  endGlyphs();
 }
