@@ -5,6 +5,7 @@
 
 #include "fixture.h"
 #include "gfx.h"
+#include "glyphcells.h"
 #include "glrecorder.h"
 
 namespace {
@@ -249,6 +250,32 @@ TEST_F(Frame, LetterDiscsShadingAndGlyphs) {
   ASSERT_EQ(binds.size(), 5u);
   EXPECT_EQ(binds[3].args[1], 14);
   EXPECT_EQ(binds[4].args[1], 14);
+}
+
+// A Letter with a glyph of its own draws it from the glyph page: cell 65 is column 1 of row
+// 1, sampled as the atlas is, 1/64 of the cell inside its top left and 62/64 of it wide.
+TEST_F(Frame, LetterWithAGlyphDrawsItsCell) {
+  glyphTex = 15;
+  glyphPageHeight = 2 * glyphCellPx;
+  putBody(7, Letter, 500, 300, 16.625f, 'A');
+  bodies[7].glyph = 66;
+  drawFrame(afterIntro);
+  std::vector<Shape> s = shapes();
+  ASSERT_EQ(s.size(), 3u + 7u);
+  EXPECT_EQ(s[8].colour, colourOf(0xff000000));
+  EXPECT_EQ(s[9].colour, colourOf(0xffff7f00));
+  std::vector<GlCall> binds = glCallsNamed("glBindTexture");
+  ASSERT_EQ(binds.size(), 5u);
+  EXPECT_EQ(binds[3].args[1], 15);
+  EXPECT_EQ(binds[4].args[1], 15);
+  std::vector<GlCall> coords = glCallsNamed("glTexCoord2f");
+  ASSERT_EQ(coords.size(), 12u + 8u);  // the three layers', then the two glyphs'
+  EXPECT_EQ(coords[12].args, (Args{32.5f / 2048, 32.5f / 64}));
+  EXPECT_EQ(coords[15].args, (Args{63.5f / 2048, 63.5f / 64}));
+  EXPECT_EQ(s[9].vertices[2], (Args{494, 294}));
+  EXPECT_EQ(s[9].vertices[5], (Args{510, 310}));
+  glyphTex = 0;
+  glyphPageHeight = 0;
 }
 
 TEST_F(Frame, PebbleIsShadowAndDiscOnly) {
