@@ -87,23 +87,33 @@ static int orangeOnBlue(const std::vector<uint32_t> &pixels) {
   return orange;
 }
 
-// A greeting of letters beyond ASCII, from several languages: their discs carry their glyphs.
-TEST(Scene, OwnGreetingInOtherLettersDrawsThem) {
+// Runs the program with `text` as its greeting until a few letters are down, so that several
+// glyphs show, and checks that their discs carry them.
+static void expectGlyphsOnDiscs(const char *text, const char *shotName) {
   std::string path = "/tmp/ruvo-e2e-greeting-" + std::to_string(getpid()) + ".txt";
   FILE *f = fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  fputs("ÆØÅ ÄÖÜß ÑÉÈÇ ŒŠŽ € æøå äöü ñéèç œšž", f);
+  fputs(text, f);
   fclose(f);
   std::vector<uint32_t> pixels;
-  // A few letters down, so that several glyphs show.
   int status = runAndGrab(
-      {"SDL_AUDIODRIVER=dummy"}, &pixels, "own-greeting.png", {"--greeting", path, "window"}, {},
+      {"SDL_AUDIODRIVER=dummy"}, &pixels, shotName, {"--greeting", path, "window"}, {},
       [](const std::vector<uint32_t> &shown) { return orangeOnBlue(shown) > 100; });
   unlink(path.c_str());
   EXPECT_EQ(status, 0);
   expectScene(pixels);
   EXPECT_GT(bluePixelsOverUpperRamp(pixels), 200) << "no letter disc on the upper ramp";
   EXPECT_GT(orangeOnBlue(pixels), 100) << "the discs carry no glyphs";
+}
+
+// A greeting of letters beyond ASCII, from several languages: their discs carry their glyphs.
+TEST(Scene, OwnGreetingInOtherLettersDrawsThem) {
+  expectGlyphsOnDiscs("ÆØÅ ÄÖÜß ÑÉÈÇ ŒŠŽ € æøå äöü ñéèç œšž", "own-greeting.png");
+}
+
+// A greeting beyond code page 1252: its characters come from the glyph cells.
+TEST(Scene, ChineseGreetingDrawsItsCharacters) {
+  expectGlyphsOnDiscs("新年快乐 恭喜发财 万事如意", "chinese-greeting.png");
 }
 
 TEST(Scene, WithoutAnyAudioDeviceItRunsAndDrawsSilently) {
