@@ -107,7 +107,8 @@ void drawGlyphCells() {
     }
     utf8proc_int32_t first = 0;
     utf8proc_iterate((const utf8proc_uint8_t *)g->text + c.start, c.size, &first);
-    fprintf(stderr, "\"%.*s\" (U+%04X): no font draws this character; its discs fall without a face\n",
+    fprintf(stderr,
+            "\"%.*s\" (U+%04X): no font draws this character; its discs fall without a face\n",
             (int)c.size, g->text + c.start, (unsigned)first);
   }
 }

@@ -37,10 +37,10 @@ bool writeGlyphSheet(const char *path);
 // of UTF-8 at an em of emPx pixels (or the nearest size its font has), white with coverage
 // alpha or in its colours, as premultiplied RGBA into its own canvas.
 struct CharacterImage {
-  const uint8_t *pixels;      // width x height, 4 bytes a pixel
+  const uint8_t *pixels;  // width x height, 4 bytes a pixel
   int32_t width, height;
-  int32_t x0, y0, x1, y1;     // the ink box, x1 and y1 past its last column and row
-  float emPx;                 // the em it was drawn at
+  int32_t x0, y0, x1, y1;  // the ink box, x1 and y1 past its last column and row
+  float emPx;              // the em it was drawn at
   bool colour;
 };
 // False when no font the platform has draws the character.

@@ -64,7 +64,7 @@ static bool wantsEmoji(const utf8proc_int32_t *points, int32_t count) {
   }
   int boundclass = utf8proc_get_property(points[0])->boundclass;
   return points[0] >= 0x1F000 && (boundclass == UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC ||
-                                   boundclass == UTF8PROC_BOUNDCLASS_E_ZWG);
+                                  boundclass == UTF8PROC_BOUNDCLASS_E_ZWG);
 }
 
 // The first font of set whose characters include every visible code point; failing that,
@@ -95,8 +95,7 @@ static int32_t openFace(FcPattern *pattern) {
     if (faces[i].pattern == pattern) return i;
   FcChar8 *file;
   int index = 0;
-  if (faceCount == faceCapacity ||
-      FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch)
+  if (faceCount == faceCapacity || FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch)
     return -1;
   FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
   FT_Face face;
@@ -153,13 +152,16 @@ static void blit(const FT_Bitmap &bitmap, int32_t left, int32_t top, CharacterIm
 
 bool drawCharacter(const char *utf8, int32_t size, float emPx, CharacterImage *image) {
   if (!setUp()) return false;
+  // Its first 64 code points choose the font (a longer character is a pile of marks).
   utf8proc_int32_t points[64];
   int32_t count = 0;
   for (int32_t at = 0; at < size && count < 64; ++count) {
-    utf8proc_ssize_t n = utf8proc_iterate((const utf8proc_uint8_t *)utf8 + at, size - at, &points[count]);
+    utf8proc_ssize_t n =
+        utf8proc_iterate((const utf8proc_uint8_t *)utf8 + at, size - at, &points[count]);
     if (n <= 0) return false;
     at += (int32_t)n;
   }
+  if (count == 0) return false;
   FcPattern *font = nullptr;
   if (wantsEmoji(points, count)) font = fontFor(emojiFonts, points, count);
   if (!font) font = fontFor(textFonts, points, count);

@@ -131,8 +131,9 @@ void drawGlyph(int32_t cell, float x, float y, uint32_t colour, float size) {
   // As in the atlas, the square sampled is inset by 1/64 of the cell and 62/64 of it wide.
   const float cellPx = (float)glyphCellPx, side = (float)glyphPageSide;
   const float height = (float)(glyphPageHeight > 0 ? glyphPageHeight : glyphCellPx);
-  float left = (float)(cell % glyphCellsPerRow) * cellPx + cellPx / 64.0f;
-  float top = (float)(cell / glyphCellsPerRow) * cellPx + cellPx / 64.0f;
+  int32_t row = cell / glyphCellsPerRow, column = cell % glyphCellsPerRow;
+  float left = (float)column * cellPx + cellPx / 64.0f;
+  float top = (float)row * cellPx + cellPx / 64.0f;
   float e = cellPx * 62.0f / 64.0f;
   emitGlyph(x, y, y + size, size, left / side, top / height, e / side, e / height);
   endGlyphs();

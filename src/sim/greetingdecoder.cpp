@@ -33,8 +33,8 @@ static int32_t cp1252Code(int32_t c) {
 // Unicode's White_Space property, which utf8proc does not carry.
 static bool isWhiteSpace(int32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 // The white space that starts a new line for the line and column of a message.
@@ -106,11 +106,12 @@ static bool takeCharacter(DecodedGreeting *g, const Cluster &k, Position p, int3
   uint32_t slot = lookupSlot(g, start, size);
   if (lookup[slot] == 0) {
     if (g->characterCount == maxGreetingCharacters)
-      return refuseGreeting(why, whySize,
-                    "line %d, column %d: \"%.*s\" (U+%04X) is one distinct character more than "
-                    "the %d a greeting can hold",
-                    p.line, p.column, (int)size, g->text + start, (unsigned)k.firstVisible,
-                    maxGreetingCharacters);
+      return refuseGreeting(
+          why, whySize,
+          "line %d, column %d: \"%.*s\" (U+%04X) is one distinct character more than "
+          "the %d a greeting can hold",
+          p.line, p.column, (int)size, g->text + start, (unsigned)k.firstVisible,
+          maxGreetingCharacters);
     GreetingCharacter &c = g->characters[g->characterCount++];
     c.start = start;
     c.size = size;
@@ -139,11 +140,11 @@ static bool splitCharacters(DecodedGreeting *g, int32_t textSize, char *why, siz
       previous = c;
       if (utf8proc_category(c) == UTF8PROC_CATEGORY_CC && !isWhiteSpace(c))
         return refuseGreeting(why, whySize,
-                      "line %d, column %d: the control character U+%04X cannot be shown", p.line,
-                      p.column, (unsigned)c);
+                              "line %d, column %d: the control character U+%04X cannot be shown",
+                              p.line, p.column, (unsigned)c);
       if (isNoncharacter(c))
         return refuseGreeting(why, whySize, "line %d, column %d: U+%04X is a noncharacter", p.line,
-                      p.column, (unsigned)c);
+                              p.column, (unsigned)c);
       addCodePoint(k, c, at, n);
       at += n;
     }
@@ -166,7 +167,8 @@ static bool splitCharacters(DecodedGreeting *g, int32_t textSize, char *why, siz
   g->codes[length] = 0;
   g->glyphs[length] = 0;
   if (!falls)
-    return refuseGreeting(why, whySize, "no character that falls: the text is empty or only spaces");
+    return refuseGreeting(why, whySize,
+                          "no character that falls: the text is empty or only spaces");
   return true;
 }
 
@@ -178,7 +180,8 @@ bool decodeGreeting(const unsigned char *bytes, size_t size, DecodedGreeting *ou
   for (size_t i = at; i < size;) {
     utf8proc_int32_t c;
     utf8proc_ssize_t n = utf8proc_iterate(bytes + i, (utf8proc_ssize_t)(size - i), &c);
-    if (n < 0) return refuseGreeting(why, whySize, "invalid UTF-8 at byte offset %lu", (unsigned long)i);
+    if (n < 0)
+      return refuseGreeting(why, whySize, "invalid UTF-8 at byte offset %lu", (unsigned long)i);
     i += (size_t)n;
   }
   utf8proc_uint8_t *nfc = nullptr;

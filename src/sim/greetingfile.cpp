@@ -18,16 +18,20 @@ const DecodedGreeting *loadedGreeting;
 bool readGreeting(const char *path, char *why, size_t whySize) {
   bool standardInput = strcmp(path, "-") == 0;
   FILE *f = standardInput ? stdin : fopen(path, "rb");
-  if (!f) return refuseGreeting(why, whySize, "cannot read the greeting \"%s\": %s", path, strerror(errno));
+  if (!f)
+    return refuseGreeting(why, whySize, "cannot read the greeting \"%s\": %s", path,
+                          strerror(errno));
   size_t size = fread(fileBytes, 1, sizeof fileBytes, f);
   bool failed = ferror(f) != 0;
   int error = errno;
   if (!standardInput) fclose(f);
   if (failed)
-    return refuseGreeting(why, whySize, "cannot read the greeting \"%s\": %s", path, strerror(error));
+    return refuseGreeting(why, whySize, "cannot read the greeting \"%s\": %s", path,
+                          strerror(error));
   const char *name = standardInput ? "standard input" : path;
   if (size > fileByteLimit)
-    return refuseGreeting(why, whySize, "%s: longer than %lu bytes", name, (unsigned long)fileByteLimit);
+    return refuseGreeting(why, whySize, "%s: longer than %lu bytes", name,
+                          (unsigned long)fileByteLimit);
   DecodedGreeting *candidate = loadedGreeting == &decoded[0] ? &decoded[1] : &decoded[0];
   char reason[256];
   if (!decodeGreeting(fileBytes, size, candidate, reason, sizeof reason))

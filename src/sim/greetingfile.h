@@ -38,9 +38,9 @@ struct DecodedGreeting {
   char codes[maxGreetingLength + 1];       // one code a disc or space, then a zero
   uint16_t glyphs[maxGreetingLength + 1];  // the glyph of each code's Letter (0 for a space)
   GreetingCharacter characters[maxGreetingCharacters];  // in order of first appearance
-  int32_t characterCount;                  // distinct characters that fall
-  int32_t glyphCount;                      // of them, those with a glyph cell of their own
-  char *text;                              // the text in NFC, which characters[] point into
+  int32_t characterCount;                               // distinct characters that fall
+  int32_t glyphCount;  // of them, those with a glyph cell of their own
+  char *text;          // the text in NFC, which characters[] point into
 };
 
 // The greeting readGreeting took last; null while the built-in greeting falls.
@@ -60,8 +60,8 @@ bool decodeGreeting(const unsigned char *bytes, size_t size, DecodedGreeting *ou
                     size_t whySize);
 
 // Writes a refusal's reason into why and returns false.
-__attribute__((format(printf, 3, 4))) bool refuseGreeting(char *why, size_t whySize, const char *format,
-                                                  ...);
+__attribute__((format(printf, 3, 4))) bool refuseGreeting(char *why, size_t whySize,
+                                                          const char *format, ...);
 
 // The Unicode character that code page 1252 shows at code (0 to 255), -1 where it has none
 // (the control codes and the five unused codes among 128 to 159).

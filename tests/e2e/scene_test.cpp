@@ -96,9 +96,9 @@ static void expectGlyphsOnDiscs(const char *text, const char *shotName) {
   fputs(text, f);
   fclose(f);
   std::vector<uint32_t> pixels;
-  int status = runAndGrab(
-      {"SDL_AUDIODRIVER=dummy"}, &pixels, shotName, {"--greeting", path, "window"}, {},
-      [](const std::vector<uint32_t> &shown) { return orangeOnBlue(shown) > 100; });
+  int status =
+      runAndGrab({"SDL_AUDIODRIVER=dummy"}, &pixels, shotName, {"--greeting", path, "window"}, {},
+                 [](const std::vector<uint32_t> &shown) { return orangeOnBlue(shown) > 100; });
   unlink(path.c_str());
   EXPECT_EQ(status, 0);
   expectScene(pixels);

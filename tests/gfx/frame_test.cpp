@@ -5,8 +5,8 @@
 
 #include "fixture.h"
 #include "gfx.h"
-#include "glyphcells.h"
 #include "glrecorder.h"
+#include "glyphcells.h"
 
 namespace {
 

@@ -21,15 +21,15 @@ DecodedGreeting decoded;
 // Decodes text and draws its cells, as the program does at start-up.
 void drawCellsOf(const std::string &text) {
   char why[256];
-  ASSERT_TRUE(decodeGreeting((const unsigned char *)text.data(), text.size(), &decoded, why,
-                             sizeof why))
+  ASSERT_TRUE(
+      decodeGreeting((const unsigned char *)text.data(), text.size(), &decoded, why, sizeof why))
       << why;
   loadedGreeting = &decoded;
   drawGlyphCells();
 }
 
 struct Ink {
-  int32_t alpha = 0;               // summed over the cell
+  int32_t alpha = 0;                         // summed over the cell
   int32_t x0 = 99, y0 = 99, x1 = 0, y1 = 0;  // its box
 };
 
@@ -95,21 +95,16 @@ TEST_P(GlyphCells, EveryCharacterHasInkOfItsOwn) {
 INSTANTIATE_TEST_SUITE_P(
     Scripts, GlyphCells,
     testing::Values(Script{"Polish", "ąćęłńśźżĄĆĘŁŃŚŹŻ", false},
-                    Script{"Vietnamese", "ừăớệẹ́ỹ", false},
-                    Script{"Cyrillic", "СНовымгд", false},
-                    Script{"Greek", "Καλήχρονιά", false},
-                    Script{"Armenian", "Շնորհավոր", false},
-                    Script{"Georgian", "ახალიწელი", false},
-                    Script{"Hebrew", "שנהטובה", false},
-                    Script{"Arabic", "سنةعيد", false},
-                    Script{"Devanagari", "नमस्ते", false},
-                    Script{"Bengali", "শুভনববর্ষ", false},
-                    Script{"Tamil", "புத்தாண்டு", false},
-                    Script{"Thai", "สวัสดีปีใหม่", false},
-                    Script{"Chinese", "新年快乐恭喜发财", false},
+                    Script{"Vietnamese", "ừăớệẹ́ỹ", false}, Script{"Cyrillic", "СНовымгд", false},
+                    Script{"Greek", "Καλήχρονιά", false}, Script{"Armenian", "Շնորհավոր", false},
+                    Script{"Georgian", "ახალიწელი", false}, Script{"Hebrew", "שנהטובה", false},
+                    Script{"Arabic", "سنةعيد", false}, Script{"Devanagari", "नमस्ते", false},
+                    Script{"Bengali", "শুভনববর্ষ", false}, Script{"Tamil", "புத்தாண்டு", false},
+                    Script{"Thai", "สวัสดีปีใหม่", false}, Script{"Chinese", "新年快乐恭喜发财", false},
                     Script{"Japanese", "明けましておめでとうｶﾞ", false},
                     Script{"Korean", "새해복많이받으세요", false},
-                    Script{"Emoji", "🎆👍🏽👨‍👩‍👧🇵🇱1️⃣🏳️‍🌈", true}),
+                    Script{"Emoji", "🎆👍🏽👨‍👩‍👧🇵🇱1️⃣🏳️‍🌈",
+                           true}),
     [](const testing::TestParamInfo<Script> &info) { return std::string(info.param.name); });
 
 // A mark is drawn on its letter, not beside it: x with a cedilla below, or a q with a dot
@@ -153,8 +148,8 @@ TEST(GlyphSheet, ShowsEachCharacterOnceAsItIsDrawn) {
   for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(inkOfCell[i] > 255 * 12, i < 11) << "cell " << i;
   // 新 is glyph cell 0, shown as the third.
   for (int32_t y = 0; y < glyphCellPx; ++y)
-    EXPECT_EQ(memcmp(sheet + (y * w + 2 * glyphCellPx) * 4, cellBytes(0).data() + y * glyphCellPx * 4,
-                     glyphCellPx * 4),
+    EXPECT_EQ(memcmp(sheet + (y * w + 2 * glyphCellPx) * 4,
+                     cellBytes(0).data() + y * glyphCellPx * 4, glyphCellPx * 4),
               0)
         << "row " << y;
   stbi_image_free(sheet);

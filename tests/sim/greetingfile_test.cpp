@@ -122,21 +122,20 @@ INSTANTIATE_TEST_SUITE_P(
                  other(0xE2A) + other(0xE27) + other(0xE2A) + other(0xE14) + other(0xE1B) +
                      other(0xE43) + other(0xE2B) + other(0xE21),
                  nullptr, 7},
-        Decoding{"Chinese", "新年快乐", other(0x65B0) + other(0x5E74) + other(0x5FEB) + other(0x4E50),
-                 nullptr, 4},
+        Decoding{"Chinese", "新年快乐",
+                 other(0x65B0) + other(0x5E74) + other(0x5FEB) + other(0x4E50), nullptr, 4},
         // Kanji, hiragana, katakana and half-width katakana with its sound mark.
-        Decoding{"Japanese", "明けましてカタｶﾞ", other(0x660E) + other(0x3051) + other(0x307E) +
-                                                        other(0x3057) + other(0x3066) +
-                                                        other(0x30AB) + other(0x30BF) +
-                                                        other(0xFF76),
+        Decoding{"Japanese", "明けましてカタｶﾞ",
+                 other(0x660E) + other(0x3051) + other(0x307E) + other(0x3057) + other(0x3066) +
+                     other(0x30AB) + other(0x30BF) + other(0xFF76),
                  nullptr, 8},
         // 새해 as precomposed syllables and as conjoining jamo: NFC makes them the same.
-        Decoding{"Korean", "새해 \u1109\u1162\u1112\u1162", other(0xC0C8) + other(0xD574) + " " +
-                                                               other(0xC0C8) + other(0xD574),
-                 nullptr, 2},
-        Decoding{"EmojiWithSkinTones", "👍👍🏽👍🏿", other(0x1F44D) + other(0x1F44D) + other(0x1F44D),
-                 nullptr, 3},
-        Decoding{"ZwjSequences", "👨‍👩‍👧 🏳️‍🌈", other(0x1F468) + " " + other(0x1F3F3), nullptr, 2},
+        Decoding{"Korean", "새해 \u1109\u1162\u1112\u1162",
+                 other(0xC0C8) + other(0xD574) + " " + other(0xC0C8) + other(0xD574), nullptr, 2},
+        Decoding{"EmojiWithSkinTones", "👍👍🏽👍🏿",
+                 other(0x1F44D) + other(0x1F44D) + other(0x1F44D), nullptr, 3},
+        Decoding{"ZwjSequences", "👨‍👩‍👧 🏳️‍🌈",
+                 other(0x1F468) + " " + other(0x1F3F3), nullptr, 2},
         Decoding{"Flags", "🇵🇱🇯🇵", other(0x1F1F5) + other(0x1F1EF), nullptr, 2},
         Decoding{"Keycaps", "1️⃣#⃣1", other('1') + other('#') + "1", nullptr, 2},
         Decoding{"EmojiTagSequence", "🏴󠁧󠁢󠁳󠁣󠁴󠁿", other(0x1F3F4), nullptr, 1}),
@@ -160,16 +159,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "So\u00adft z\u200bw l\u200er\u200f e\u202a\u202c w\u2060j \ufeffb \u034fc "
                  "\u200dj\u200c v\ufe0f m\u180e!",
                  "Soft zw lr e wj b c j v m!"},
-        Decoding{"AJoinerAfterALetterIsDropped", "a\u200db \u0436\u200d",
-                 "ab " + other(0x436), nullptr, 1},
+        Decoding{"AJoinerAfterALetterIsDropped", "a\u200db \u0436\u200d", "ab " + other(0x436),
+                 nullptr, 1},
         // The two faults of the code page's own spaces: both fell as large empty discs.
         Decoding{"NoBreakSpaceIsASpace", "a\u00a0b", "a b"},
         Decoding{"SoftHyphenIsDropped", "Neu\u00adjahr", "Neujahr"},
         Decoding{"LoneCarriageReturnIsASpace", "a\rb", "a b"},
-        Decoding{"DistinctCharactersCountOnce", "日本日本 日", other(0x65E5) + other(0x672C) +
-                                                            other(0x65E5) + other(0x672C) + " " +
-                                                            other(0x65E5),
-                 nullptr, 2}),
+        Decoding{
+            "DistinctCharactersCountOnce", "日本日本 日",
+            other(0x65E5) + other(0x672C) + other(0x65E5) + other(0x672C) + " " + other(0x65E5),
+            nullptr, 2}),
     [](const testing::TestParamInfo<Decoding> &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,8 +230,8 @@ TEST(Decoder, HoldsUpToTheLimitOfDistinctCharacters) {
   for (int32_t i = 0; i < maxGreetingCharacters; ++i) text += utf8Of(0x4E00 + i);
   text += "\n" + text;  // the same again adds nothing
   char why[256] = "";
-  ASSERT_TRUE(decodeGreeting((const unsigned char *)text.data(), text.size(), &decoded, why,
-                             sizeof why))
+  ASSERT_TRUE(
+      decodeGreeting((const unsigned char *)text.data(), text.size(), &decoded, why, sizeof why))
       << why;
   EXPECT_EQ(decoded.characterCount, maxGreetingCharacters);
   EXPECT_EQ(decoded.glyphCount, maxGreetingCharacters);
@@ -244,8 +243,8 @@ TEST(Decoder, HoldsUpToTheLimitOfDistinctCharacters) {
     EXPECT_EQ(decoded.glyphs[maxGreetingCharacters + 1 + i], i + 1);
   }
   text += "a";
-  EXPECT_FALSE(decodeGreeting((const unsigned char *)text.data(), text.size(), &decoded, why,
-                              sizeof why));
+  EXPECT_FALSE(
+      decodeGreeting((const unsigned char *)text.data(), text.size(), &decoded, why, sizeof why));
   EXPECT_STREQ(why,
                "line 2, column 4097: \"a\" (U+0061) is one distinct character more than the 4096 "
                "a greeting can hold");
@@ -255,8 +254,8 @@ TEST(Decoder, HoldsUpToTheLimitOfDistinctCharacters) {
 TEST(Decoder, GivesEachLetterItsGlyph) {
   std::string text = "aé新 é新年a";
   char why[256] = "";
-  ASSERT_TRUE(decodeGreeting((const unsigned char *)text.data(), text.size(), &decoded, why,
-                             sizeof why))
+  ASSERT_TRUE(
+      decodeGreeting((const unsigned char *)text.data(), text.size(), &decoded, why, sizeof why))
       << why;
   const uint16_t glyphs[] = {0, 0, 1, 0, 0, 1, 2, 0, 0};
   for (size_t i = 0; i < sizeof glyphs / sizeof glyphs[0]; ++i)
@@ -274,8 +273,8 @@ TEST(CodePage, EveryShownCodeComesBackFromItsCharacter) {
     ++shown;
     std::string text = "x" + utf8Of(c);  // a leading letter, so that a space falls too
     char why[256];
-    ASSERT_TRUE(decodeGreeting((const unsigned char *)text.data(), text.size(), &decoded, why,
-                               sizeof why))
+    ASSERT_TRUE(
+        decodeGreeting((const unsigned char *)text.data(), text.size(), &decoded, why, sizeof why))
         << "code " << code << ": " << why;
     std::string expected = code == 0xa0 ? " " : code == 0xad ? "" : std::string(1, (char)code);
     EXPECT_EQ(std::string(decoded.codes + 1), expected) << "code " << code;
