@@ -62,19 +62,26 @@ void drawCircle(float cx, float cy, float rx, float ry, uint32_t colour) {
   gl.end();
 }
 
+// A texture rectangle over the screen rectangle at (x, y), the texture coordinate set before
+// each of its four vertices.
+static void emitQuad(float x, float y, float width, float height, float s0, float t0, float s1,
+                     float t1) {
+  gl.texCoord2f(s0, t0);
+  gl.vertex2f(x, y);
+  gl.texCoord2f(s0, t1);
+  gl.vertex2f(x, y + height);
+  gl.texCoord2f(s1, t0);
+  gl.vertex2f(x + width, y);
+  gl.texCoord2f(s1, t1);
+  gl.vertex2f(x + width, y + height);
+}
+
 void drawImage(uint32_t texture, float x, float y, float width, float height) {
   gl.bindTexture(GL_TEXTURE_2D, texture);
   gl.enable(GL_TEXTURE_2D);
   gl.color4f(0.99609375f, 0.99609375f, 0.99609375f, 0.99609375f);
   gl.begin(GL_TRIANGLE_STRIP);
-  gl.texCoord2f(0, 0);
-  gl.vertex2f(x, y);
-  gl.texCoord2f(0, 1);
-  gl.vertex2f(x, y + height);
-  gl.texCoord2f(1, 0);
-  gl.vertex2f(x + width, y);
-  gl.texCoord2f(1, 1);
-  gl.vertex2f(x + width, y + height);
+  emitQuad(x, y, width, height, 0, 0, 1, 1);
   gl.end();
   gl.disable(GL_TEXTURE_2D);
 }
@@ -89,25 +96,6 @@ static void beginGlyphs(uint32_t texture, uint32_t colour) {
   gl.begin(GL_TRIANGLE_STRIP);
 }
 
-// One glyph of the strip at pen: the texture square from (u, v), eu wide and ev high.
-static void emitGlyph(float pen, float y, float bottom, float size, float u, float v, float eu,
-                      float ev) {
-  // Doubled first and last vertices keep the triangles joining two glyphs degenerate
-  // and every glyph starting at the same parity of the strip.
-  gl.vertex2f(pen, y);
-  gl.vertex2f(pen, y);
-  gl.texCoord2f(u, v);
-  gl.vertex2f(pen, y);
-  gl.texCoord2f(u, v + ev);
-  gl.vertex2f(pen, bottom);
-  gl.texCoord2f(u + eu, v);
-  gl.vertex2f(pen + size, y);
-  gl.texCoord2f(u + eu, v + ev);
-  gl.vertex2f(pen + size, bottom);
-  gl.vertex2f(pen + size, bottom);
-  gl.vertex2f(pen + size, bottom);
-}
-
 static void endGlyphs() {
   gl.end();
   gl.disable(GL_TEXTURE_2D);
@@ -120,7 +108,20 @@ void drawText(const char *text, float x, float y, uint32_t colour, float size) {
   for (const unsigned char *p = (const unsigned char *)text; *p; ++p) {
     float u = (float)(*p & 15) * pitch + inset;
     float v = (float)(*p >> 4) * pitch + inset;
-    emitGlyph(pen, y, bottom, size, u, v, e, e);
+    // Doubled first and last vertices keep the triangles joining two glyphs degenerate
+    // and every glyph starting at the same parity of the strip.
+    gl.vertex2f(pen, y);
+    gl.vertex2f(pen, y);
+    gl.texCoord2f(u, v);
+    gl.vertex2f(pen, y);
+    gl.texCoord2f(u, v + e);
+    gl.vertex2f(pen, bottom);
+    gl.texCoord2f(u + e, v);
+    gl.vertex2f(pen + size, y);
+    gl.texCoord2f(u + e, v + e);
+    gl.vertex2f(pen + size, bottom);
+    gl.vertex2f(pen + size, bottom);
+    gl.vertex2f(pen + size, bottom);
     pen = pen + size;
   }
   endGlyphs();
@@ -135,6 +136,7 @@ void drawGlyph(int32_t cell, float x, float y, uint32_t colour, float size) {
   float left = (float)column * cellPx + cellPx / 64.0f;
   float top = (float)row * cellPx + cellPx / 64.0f;
   float e = cellPx * 62.0f / 64.0f;
-  emitGlyph(x, y, y + size, size, left / side, top / height, e / side, e / height);
+  // One glyph alone: a plain quad, each vertex with its texture coordinate.
+  emitQuad(x, y, size, size, left / side, top / height, (left + e) / side, (top + e) / height);
   endGlyphs();
 }

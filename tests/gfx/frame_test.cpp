@@ -253,7 +253,8 @@ TEST_F(Frame, LetterDiscsShadingAndGlyphs) {
 }
 
 // A Letter with a glyph of its own draws it from the glyph page: cell 65 is column 1 of row
-// 1, sampled as the atlas is, 1/64 of the cell inside its top left and 62/64 of it wide.
+// 1, sampled as the atlas is, 1/64 of the cell inside its top left and 62/64 of it wide, as
+// one quad.
 TEST_F(Frame, LetterWithAGlyphDrawsItsCell) {
   glyphTex = 15;
   glyphPageHeight = 2 * glyphCellPx;
@@ -272,8 +273,9 @@ TEST_F(Frame, LetterWithAGlyphDrawsItsCell) {
   ASSERT_EQ(coords.size(), 12u + 8u);  // the three layers', then the two glyphs'
   EXPECT_EQ(coords[12].args, (Args{32.5f / 2048, 32.5f / 64}));
   EXPECT_EQ(coords[15].args, (Args{63.5f / 2048, 63.5f / 64}));
-  EXPECT_EQ(s[9].vertices[2], (Args{494, 294}));
-  EXPECT_EQ(s[9].vertices[5], (Args{510, 310}));
+  ASSERT_EQ(s[9].vertices.size(), 4u);
+  EXPECT_EQ(s[9].vertices[0], (Args{494, 294}));
+  EXPECT_EQ(s[9].vertices[3], (Args{510, 310}));
   glyphTex = 0;
   glyphPageHeight = 0;
 }

@@ -19,8 +19,11 @@ test('ruvo-trace.js prints exactly what the native ruvo-trace prints', (t) => {
   const options = { maxBuffer: 256 << 20 };
   const greeting = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'ruvo-trace-')), 'greeting.txt');
   t.after(() => fs.rmSync(path.dirname(greeting), { recursive: true, force: true }));
+  const scripts = path.join(path.dirname(greeting), 'scripts.txt');
   fs.writeFileSync(greeting, 'Grüße aus Köln, Æsa! «Þór» — 5 € …\n');
-  for (const args of [['120000'], ['--greeting', greeting, '120000']]) {
+  fs.writeFileSync(scripts, 'С Новым годом 新年快乐 Chúc mừng năm mới سنة سعيدة नमस्ते สวัสดี 새해 🎆👍🏽🇵🇱\n');
+  for (const args of [['120000'], ['--greeting', greeting, '120000'], ['--greeting', scripts, '60000'],
+    ['--greeting', scripts, '--text']]) {
     const web = execFileSync('node', [path.join(webDir, 'ruvo-trace.js'), ...args], options);
     const native = execFileSync(path.join(buildDir, 'ruvo-trace'), args, options);
     assert.ok(web.length > 0 && web.equals(native), 'the traces differ: ' + args.join(' '));
@@ -236,11 +239,31 @@ test('a greeting in the address, written with the form, falls as on the desktop'
   assert.deepEqual(problems, []);
 });
 
+// The characters beyond the code page are drawn by the browser's own fonts, so the picture is
+// not the desktop's; the discs carry their glyphs (orange) all the same.
+test('a Chinese greeting in the address shows its characters on the discs', async (t) => {
+  const { page, problems } = await openPage(t, { soundWithoutGesture: true });
+  await page.goto(page.url().split('?')[0] + '?greeting=' + encodeURIComponent('新年快乐恭喜发财'));
+  await page.waitForFunction(() => window.__pending() > 0, { timeout: 20000, polling: 50 });
+  const frame = frameRunner(page);
+  await blackFrames(frame);
+  await runTo(frame, shown);
+  const picture = decodePng(await page.screenshot());
+  let glyphs = 0;
+  for (let i = 0; i < picture.data.length; i += 4) {
+    const [r, g, b] = picture.data.subarray(i, i + 3);
+    if (r > 200 && g > 90 && g < 170 && b < 80) ++glyphs;
+  }
+  t.diagnostic(`disc pixels: ${discPixels(picture)}, glyph pixels: ${glyphs}`);
+  assert.ok(discPixels(picture) > 1000 && glyphs > 100, 'the discs carry no glyphs');
+  assert.deepEqual(problems, []);
+});
+
 test('a greeting the program refuses ends the page with the program\'s message', async (t) => {
   const { page, problems } = await openPage(t, { soundWithoutGesture: true });
   const cases = [
     ['A%FFB', 'ruvo: greeting.txt: invalid UTF-8 at byte offset 1'],
-    ['Hi%20%F0%9F%8E%89', 'ruvo: greeting.txt: line 1, column 4: "\u{1F389}" (U+1F389) is not in code page 1252'],
+    ['Hi%20%F0%9F%8E%89%1B', 'ruvo: greeting.txt: line 1, column 5: the control character U+001B cannot be shown'],
     ['%20%20', 'ruvo: greeting.txt: no character that falls: the text is empty or only spaces'],
   ];
   for (const [query, line] of cases) {
