@@ -13,6 +13,10 @@ target_link_libraries(PkgConfig::SDL2 INTERFACE SDL2::SDL2-static)
 add_library(PkgConfig::STB INTERFACE IMPORTED)
 target_include_directories(PkgConfig::STB INTERFACE ${RUVO_WIN_SYSROOT}/include/stb)
 target_link_libraries(PkgConfig::STB INTERFACE ${RUVO_WIN_SYSROOT}/lib/libstb.a)
+add_library(PkgConfig::UTF8PROC INTERFACE IMPORTED)
+target_compile_definitions(PkgConfig::UTF8PROC INTERFACE UTF8PROC_STATIC)
+target_include_directories(PkgConfig::UTF8PROC INTERFACE ${RUVO_WIN_SYSROOT}/include)
+target_link_libraries(PkgConfig::UTF8PROC INTERFACE ${RUVO_WIN_SYSROOT}/lib/libutf8proc.a)
 find_package(Threads REQUIRED)
 
 # windows.h comes in through GL/gl.h: none of its min and max macros.

@@ -12,7 +12,10 @@
 #include <cstring>
 #include <vector>
 
+#include <stb_image.h>
+
 #include "app.h"
+#include "greetingfile.h"
 #include "programrun.h"
 #include "runner.h"
 #include "xserver.h"
@@ -43,17 +46,40 @@ static Program wine(const std::string &cwd, const std::vector<std::string> &args
   return launchPath("/usr/bin/wine", cwd, args, all);
 }
 
+// A text in many scripts, emoji among them, for the trace and the glyph sheet.
+static const char manyScripts[] =
+    "С Новым годом 新年快乐 Chúc mừng năm mới سنة سعيدة नमस्ते สวัสดี 새해 Καλή "
+    "🎆👍🏽🇵🇱\n";
+
+static std::string writeGreeting(const char *name, const char *text) {
+  std::string path = "/tmp/ruvo-wine-" + std::to_string(getpid()) + "-" + name;
+  FILE *f = fopen(path.c_str(), "wb");
+  if (f) fputs(text, f), fclose(f);
+  return path;
+}
+
+// The world's trace, of the built-in greeting and of one in many scripts (read from a host
+// file by its Windows name), and that greeting's codes.
 TEST(Trace, ReadsByteForByteAsTheNativeTrace) {
   ASSERT_NE(windowsDir, "");
-  Program native = launchPath(buildDir + "/ruvo-trace", buildDir, {"120000"});
-  ASSERT_EQ(waitExit(native, 60), 0);
-  Program cross = wine(windowsDir, {"ruvo-trace.exe", "120000"});
-  EXPECT_EQ(waitExit(cross, 120), 0) << readFile(cross.err);
-  endWine();
-  std::string expected = readFile(native.out), got = readFile(cross.out);
-  ASSERT_GT(expected.size(), 100000u);
-  EXPECT_EQ(got.size(), expected.size());
-  EXPECT_TRUE(got == expected) << "the Windows trace differs from the native one";
+  std::string greeting = writeGreeting("scripts.txt", manyScripts);
+  const std::vector<std::string> runs[] = {
+      {"120000"}, {"--greeting", greeting, "60000"}, {"--greeting", greeting, "--text"}};
+  for (const std::vector<std::string> &args : runs) {
+    SCOPED_TRACE(args.back());
+    Program native = launchPath(buildDir + "/ruvo-trace", buildDir, args);
+    ASSERT_EQ(waitExit(native, 60), 0);
+    std::vector<std::string> crossArgs = {"ruvo-trace.exe"};
+    for (const std::string &a : args) crossArgs.push_back(a == greeting ? "Z:" + a : a);
+    Program cross = wine(windowsDir, crossArgs);
+    EXPECT_EQ(waitExit(cross, 120), 0) << readFile(cross.err);
+    endWine();
+    std::string expected = readFile(native.out), got = readFile(cross.out);
+    ASSERT_GT(expected.size(), 10u);
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected) << "the Windows trace differs from the native one";
+  }
+  remove(greeting.c_str());
 }
 
 // Wine names an X window, and leaves its frame to the window manager, only when its X11
@@ -159,6 +185,35 @@ TEST_F(Ruvo, RunsFromAFolderWithoutAssets) {
   pressEscape(w);
   EXPECT_EQ(waitExit(program, 10), 0);
   EXPECT_EQ(shell("rm -rf '" + bare + "'"), 0);
+}
+
+// ruvo.exe --glyphs: the sheet of a greeting in many scripts, drawn by GDI's fonts (the host's,
+// through Wine) and Uniscribe: ink in every cell, one per distinct character, and no window.
+TEST_F(Ruvo, GlyphSheetOfManyScriptsHasInkInEveryCell) {
+  const char text[] = "С Новым годом 新年快乐 Chúc mừng năm mới سنة سعيدة नमस्ते สวัสดี 새해 Καλή";
+  std::string greeting = writeGreeting("sheet.txt", text);
+  std::string sheet = "/tmp/ruvo-wine-" + std::to_string(getpid()) + "-sheet.png";
+  program = wine(app, {"ruvo.exe", "--greeting", "Z:" + greeting, "--glyphs", "Z:" + sheet});
+  EXPECT_EQ(waitExit(program, 60), 0) << readFile(program.err);
+  EXPECT_EQ(readFile(program.err), "");
+  static DecodedGreeting decoded;
+  char why[256];
+  ASSERT_TRUE(decodeGreeting((const unsigned char *)text, strlen(text), &decoded, why, sizeof why));
+  int w = 0, h = 0, n = 0;
+  uint8_t *pixels = stbi_load(sheet.c_str(), &w, &h, &n, 4);
+  remove(greeting.c_str());
+  remove(sheet.c_str());
+  ASSERT_NE(pixels, nullptr);
+  ASSERT_EQ(w, 16 * 32);
+  ASSERT_EQ(h, (decoded.characterCount + 15) / 16 * 32);
+  for (int32_t cell = 0; cell < decoded.characterCount; ++cell) {
+    int32_t ink = 0;
+    for (int32_t y = cell / 16 * 32; y < cell / 16 * 32 + 32; ++y)
+      for (int32_t x = cell % 16 * 32; x < cell % 16 * 32 + 32; ++x)
+        ink += pixels[(y * w + x) * 4 + 3] > 64;
+    EXPECT_GT(ink, 12) << "cell " << cell;
+  }
+  stbi_image_free(pixels);
 }
 
 // SDL's window creation loads the GL library itself: without one, that is the step that fails.
