@@ -70,23 +70,6 @@ TEST(Scene, AfterTheIntroLayersAndDiscsShow) {
   EXPECT_GT(bluePixelsOverUpperRamp(pixels), 200) << "no letter disc on the upper ramp";
 }
 
-// Orange glyph pixels with a letter disc's blue close by on the same row.
-static int orangeOnBlue(const std::vector<uint32_t> &pixels) {
-  auto blue = [&](int x, int y) {
-    uint32_t p = pixels[(size_t)y * 960 + x];
-    int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
-    return b > 150 && b > r + 60 && b > g + 20;
-  };
-  int orange = 0;
-  for (int y = 0; y < 540; ++y)
-    for (int x = 20; x < 940; ++x) {
-      uint32_t p = pixels[(size_t)y * 960 + x];
-      int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
-      if (r > 200 && g > 90 && g < 170 && b < 80 && (blue(x - 20, y) || blue(x + 20, y))) ++orange;
-    }
-  return orange;
-}
-
 // Runs the program with `text` as its greeting until a few letters are down, so that several
 // glyphs show, and checks that their discs carry them.
 static void expectGlyphsOnDiscs(const char *text, const char *shotName) {

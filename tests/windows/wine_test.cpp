@@ -187,6 +187,26 @@ TEST_F(Ruvo, RunsFromAFolderWithoutAssets) {
   EXPECT_EQ(shell("rm -rf '" + bare + "'"), 0);
 }
 
+// A Chinese greeting, read from a host file: after the hold and the intro its first discs
+// carry their characters.
+TEST_F(Ruvo, ChineseGreetingShowsItsCharactersOnTheDiscs) {
+  std::string greeting = writeGreeting("chinese.txt", "新年快乐 恭喜发财 万事如意");
+  program =
+      wine(app, {"ruvo.exe", "--greeting", "Z:" + greeting, "window"}, {"SDL_AUDIODRIVER=dummy"});
+  Window w = findWindow(display, program.pid, 30);
+  ASSERT_NE(w, 0u);
+  std::vector<uint32_t> pixels;
+  int width, height;
+  EXPECT_TRUE(waitUntil(60, [&] {
+    pixels = grabWindow(display, w, &width, &height);
+    return orangeOnBlue(pixels) > 100;
+  })) << "the discs carry no characters";
+  savePng(buildDir + "/e2e-shots/wine-chinese.png", pixels, width, height);
+  remove(greeting.c_str());
+  pressEscape(w);
+  EXPECT_EQ(waitExit(program, 10), 0);
+}
+
 // ruvo.exe --glyphs: the sheet of a greeting in many scripts, drawn by GDI's fonts (the host's,
 // through Wine) and Uniscribe: ink in every cell, one per distinct character, and no window.
 TEST_F(Ruvo, GlyphSheetOfManyScriptsHasInkInEveryCell) {
