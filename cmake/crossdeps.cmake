@@ -78,7 +78,10 @@ if(missing)
   crossBuild(libsamplerate ${samplerate} COPYING -DLIBSAMPLERATE_EXAMPLES=OFF
     -DLIBSAMPLERATE_ENABLE_SINC_MEDIUM_CONVERTER=OFF -DLIBSAMPLERATE_ENABLE_SINC_BEST_CONVERTER=OFF)
   crossBuild(utf8proc ${utf8proc} LICENSE.md)
-  crossBuild(SDL2 ${sdl} LICENSE.txt -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF)
+  # SDL converts its audio with its own resampler: the engine hands it samples at the rate
+  # the device was opened with.
+  crossBuild(SDL2 ${sdl} LICENSE.txt -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+    -DSDL_LIBSAMPLERATE=OFF)
 endif()
 # GoogleTest, for the tests that run under Wine; not shipped.
 if(WIN32)
