@@ -24,7 +24,6 @@ TEST(Voices, TheWorldThroughTheBanksKeepsTheVoiceCountBounded) {
   // Ten minutes: one whole pass of the greeting and its closing pause.
   for (int32_t tick = 0; tick < 1000 + 10 * minute; ++tick) {
     stepWorld();
-    simTimeMs += 10;
     audioEngine.mix(out.data(), 441);
     if (tick < 1000) continue;
     size_t m = (size_t)((tick - 1000) / minute);
