@@ -81,7 +81,7 @@ static void loadSamplesAtLimits(benchmark::State &state) {
     return;
   }
   for (auto _ : state) setupAudioOffline();
-  for (const Wav &slot : noteBank)
+  for (const Sample &slot : noteBank)
     if (slot.frames() == 0) state.SkipWithError("a sample at the limits did not load");
   if (chdir(cwd) != 0) state.SkipWithError("cannot go back");
 }

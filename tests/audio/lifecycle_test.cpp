@@ -9,24 +9,24 @@
 #include "oggfixture.h"
 
 TEST(Lifecycle, SampleDestroyedOrReloadedWhilePlayingStopsItsVoices) {
-  Soloud engine;
-  engine.init(0, Soloud::NULLDRIVER);
+  Mixer engine;
+  engine.start(44100, 2048, Clip::Hard);
   std::vector<unsigned char> bytes = encodeOgg(noise(20000, 0.3f, 5), 1, 44100);
-  Wav other;
+  Sample other;
   loadSignal(other, tone(20000, 441, 44100, 0.3f), 1);
   for (bool destroy : {true, false}) {
     SCOPED_TRACE(destroy ? "destroyed" : "reloaded");
-    auto wav = std::make_unique<Wav>();
-    ASSERT_EQ(wav->loadMem(bytes.data(), bytes.size(), 44100), ENGINE_OK);
-    engine.play(*wav, 1, -1);
-    engine.play(*wav, 1, 1);
+    auto sample = std::make_unique<Sample>();
+    ASSERT_EQ(sample->loadBytes(bytes.data(), bytes.size(), 44100), EngineOk);
+    engine.play(*sample, 1, -1);
+    engine.play(*sample, 1, 1);
     engine.play(other, 1, 0);
     mixFrames(engine, 1000);
     if (destroy)
-      wav.reset();
+      sample.reset();
     else
-      ASSERT_EQ(wav->loadMem(bytes.data(), bytes.size(), 44100), ENGINE_OK);
-    EXPECT_EQ(engine.getActiveVoiceCount(), 1u) << "only the other sample plays on";
+      ASSERT_EQ(sample->loadBytes(bytes.data(), bytes.size(), 44100), EngineOk);
+    EXPECT_EQ(engine.activeVoices(), 1u) << "only the other sample plays on";
     mixFrames(engine, 20000);
   }
 }
@@ -34,10 +34,10 @@ TEST(Lifecycle, SampleDestroyedOrReloadedWhilePlayingStopsItsVoices) {
 // The mix runs on a thread of its own, as the device callback does, while the main thread
 // keeps loading, playing and destroying samples.
 TEST(Lifecycle, SamplesComeAndGoWhileAnotherThreadMixes) {
-  Soloud engine;
-  engine.init(Soloud::CLIP_ROUNDOFF, Soloud::NULLDRIVER);
-  FreeverbFilter reverb;
-  engine.setGlobalFilter(0, &reverb);
+  Mixer engine;
+  engine.start(44100, 2048, Clip::Roundoff);
+  Reverb reverb;
+  engine.setReverb(reverb);
   std::vector<unsigned char> bytes = encodeOgg(noise(3000, 0.3f, 9), 1, 44100);
   std::atomic<bool> done{false};
   std::atomic<unsigned> mixes{0};
@@ -50,14 +50,14 @@ TEST(Lifecycle, SamplesComeAndGoWhileAnotherThreadMixes) {
     }
   });
   for (int round = 0; round < 200; ++round) {
-    Wav wav;
-    ASSERT_EQ(wav.loadMem(bytes.data(), bytes.size(), 44100), ENGINE_OK);
-    for (int i = 0; i < 4; ++i) engine.playClocked(round * 0.01 + i * 0.001, wav, 0.5f, 0);
-    engine.play(wav, 0.5f, 0.3f);
+    Sample sample;
+    ASSERT_EQ(sample.loadBytes(bytes.data(), bytes.size(), 44100), EngineOk);
+    for (int i = 0; i < 4; ++i) engine.playClocked(round * 0.01 + i * 0.001, sample, 0.5f, 0);
+    engine.play(sample, 0.5f, 0.3f);
     std::this_thread::yield();
   }
   while (mixes < 10) std::this_thread::yield();
   done = true;
   mixer.join();
-  EXPECT_EQ(engine.getActiveVoiceCount(), 0u);
+  EXPECT_EQ(engine.activeVoices(), 0u);
 }

@@ -56,13 +56,14 @@ std::string makeTempDir() {
   return pattern;
 }
 
-void loadSignal(Wav &wav, const std::vector<float> &interleaved, unsigned channels, unsigned rate) {
+void loadSignal(Sample &sample, const std::vector<float> &interleaved, unsigned channels,
+                unsigned rate) {
   std::vector<unsigned char> bytes = encodeOgg(interleaved, channels, rate);
-  if (wav.loadMem(bytes.data(), bytes.size(), 44100) != ENGINE_OK)
+  if (sample.loadBytes(bytes.data(), bytes.size(), 44100) != EngineOk)
     throw std::runtime_error("fixture did not decode");
 }
 
-std::vector<float> mixFrames(Soloud &engine, unsigned frames) {
+std::vector<float> mixFrames(Mixer &engine, unsigned frames) {
   std::vector<float> out(2 * (size_t)frames);
   engine.mix(out.data(), frames);
   return out;
