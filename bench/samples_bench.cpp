@@ -58,7 +58,7 @@ struct LimitFolder {
 static std::string limitFolder() {
   static LimitFolder made;
   if (!made.path.empty()) return made.path;
-  std::string folder = made.path = makeTempDir();
+  std::string folder = made.path = makeTempDir("audio");
   mkdir((folder + "/snd").c_str(), 0755);
   struct Kind {
     unsigned channels, rate, frames;

@@ -24,7 +24,7 @@ struct Banks : testing::Test {
   std::string complaints;  // what the set-up wrote to standard error
 
   void SetUp() override {
-    dir = makeTempDir();
+    dir = makeTempDir("audio");
     ASSERT_EQ(mkdir((dir + "/snd").c_str(), 0755), 0);
     for (int n = 1; n <= 18; ++n) {
       if (n != 5) write("snd/" + std::to_string(n) + ".ogg", noteFrames(n), 200.0 + 20 * n);

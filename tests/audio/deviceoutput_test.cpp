@@ -10,7 +10,7 @@
 #include "output.h"
 
 TEST(SdlOutput, PlayedSampleReachesTheDevice) {
-  std::string dir = makeTempDir();
+  std::string dir = makeTempDir("audio");
   std::string file = dir + "/out.raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);

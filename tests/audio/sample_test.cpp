@@ -83,7 +83,7 @@ TEST(SampleLoad, IsConvertedToTheRateItIsGiven) {
 
 // A folder of fixtures made at test time, removed afterwards.
 struct SampleFiles : testing::Test {
-  std::string dir = makeTempDir();
+  std::string dir = makeTempDir("audio");
   std::vector<std::string> made;
   std::string path(const std::string &name) {
     made.push_back(dir + "/" + name);

@@ -49,13 +49,6 @@ void writeFile(const std::string &path, const std::vector<unsigned char> &bytes)
   fclose(file);
 }
 
-std::string makeTempDir() {
-  const char *base = getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/ruvo-audio-XXXXXX";
-  if (!mkdtemp(&pattern[0])) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
 void loadSignal(Sample &sample, const std::vector<float> &interleaved, unsigned channels,
                 unsigned rate) {
   std::vector<unsigned char> bytes = encodeOgg(interleaved, channels, rate);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "tempdir.h"
 
 // Mono signals of `frames` frames at `rate`.
 std::vector<float> tone(unsigned frames, double hz, unsigned rate, float amplitude);
@@ -15,8 +16,6 @@ std::vector<float> interleave(const std::vector<float> &left, const std::vector<
 std::vector<unsigned char> encodeOgg(const std::vector<float> &interleaved, unsigned channels,
                                      unsigned rate, int serial = 1);
 void writeFile(const std::string &path, const std::vector<unsigned char> &bytes);
-// A fresh empty folder under the system's temporary folder.
-std::string makeTempDir();
 
 // Loads an encoded signal into `sample` through the real decoder, at 44100 Hz.
 void loadSignal(Sample &sample, const std::vector<float> &interleaved, unsigned channels,
