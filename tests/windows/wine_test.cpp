@@ -87,6 +87,24 @@ class Ruvo : public testing::Test {
     program = wine(cwd, {"ruvo.exe", "window"}, env);
     return findWindow(display, program.pid, 30);
   }
+  std::vector<uint32_t> picture(Window w) {
+    int width, height;
+    return grabWindow(display, w, &width, &height);
+  }
+  // The title shows just before the hold (Wine hands it to the X server with the first
+  // events the hold reads), then the black frames stand until the picture fades in, five
+  // seconds later. Needs the managed X11 driver, which names and frames the window.
+  void waitThroughTheHold(Window w) {
+    ASSERT_TRUE(waitUntil(30, [&] { return titleOf(display, w) == windowTitle; }))
+        << "title: " << titleOf(display, w);
+    double titled = now();
+    ASSERT_TRUE(waitUntil(10, [&] { return allBlack(picture(w)); })) << "no black frames";
+    ASSERT_TRUE(waitUntil(30, [&] {
+      std::vector<uint32_t> pixels = picture(w);
+      return !pixels.empty() && !allBlack(pixels);
+    })) << "the picture never faded in";
+    EXPECT_GT(now() - titled, 4.5) << "something was drawn during the five-second hold";
+  }
   void pressEscape(Window w) {
     sendKey(display, w, XK_Escape, true);
     sendKey(display, w, XK_Escape, false);
@@ -106,28 +124,10 @@ TEST_F(Ruvo, TitleHoldSceneSoundAndEscape) {
   EXPECT_EQ(width, 960);
   EXPECT_EQ(height, 540);
 
-  // The five black frames come just before the hold.
-  std::vector<uint32_t> pixels;
-  ASSERT_TRUE(waitUntil(30, [&] {
-    pixels = grabWindow(display, w, &width, &height);
-    return allBlack(pixels);
-  })) << "no black frames";
-  double black = now();
-  // Wine hands the title to the X server with the first events read, after the hold and
-  // before the first frame is drawn: a picture grabbed while there is no title yet shows
-  // the hold.
-  bool blackThroughout = true;
-  ASSERT_TRUE(waitUntil(30,
-                        [&] {
-                          pixels = grabWindow(display, w, &width, &height);
-                          if (titleOf(display, w) == windowTitle) return true;
-                          blackThroughout = blackThroughout && allBlack(pixels);
-                          return false;
-                        }))
-      << "no title: " << titleOf(display, w);
-  EXPECT_GT(now() - black, 4.0) << "the hold was cut short";
-  EXPECT_TRUE(blackThroughout) << "something was drawn during the hold";
+  waitThroughTheHold(w);
+  if (HasFatalFailure()) return;
 
+  std::vector<uint32_t> pixels;
   // The intro, then the first letters hopping on the upper ramp.
   EXPECT_TRUE(waitUntil(60, [&] {
     pixels = grabWindow(display, w, &width, &height);
@@ -172,16 +172,12 @@ TEST_F(Ruvo, RunsFromAFolderWithoutAssets) {
   ASSERT_EQ(shell("rm -rf '" + bare + "' && mkdir '" + bare + "' && cp '" + app + "/ruvo.exe' '" +
                   bare + "/'"),
             0);
+  managed = true;
+  setManaged(true);
   Window w = start(bare, {"SDL_AUDIODRIVER=dummy"});
   ASSERT_NE(w, 0u);
-  // The black frames and the hold, then the intro fading in over plain colour.
-  int width, height;
-  EXPECT_TRUE(waitUntil(30, [&] { return allBlack(grabWindow(display, w, &width, &height)); }))
-      << "no black frames";
-  EXPECT_TRUE(waitUntil(30, [&] {
-    std::vector<uint32_t> pixels = grabWindow(display, w, &width, &height);
-    return !pixels.empty() && !allBlack(pixels);
-  })) << "nothing drawn after the hold";
+  waitThroughTheHold(w);  // the intro fades in over plain colour
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(stillRunning(program));
   pressEscape(w);
   EXPECT_EQ(waitExit(program, 10), 0);
