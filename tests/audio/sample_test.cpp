@@ -191,11 +191,12 @@ TEST(SampleLoad, LengthLimits) {
 
 // Memory running out while a long sample is decoded (it grows to 7 MB): the load fails with
 // OutOfMemory and leaves the sample empty instead of aborting. In a child whose address
-// space is limited to what it uses plus 2 MiB. AddressSanitizer's allocator reserves its own
-// address space and treats a refused allocation as fatal, so this runs without it only.
+// space is limited to what it uses plus 2 MiB. AddressSanitizer's and ThreadSanitizer's
+// allocators reserve their own address space and treat a refused allocation as fatal, so this
+// runs without them only.
 TEST(SampleLoad, MemoryRunningOutLeavesTheSampleEmpty) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "address space limits do not apply under AddressSanitizer";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "address space limits do not apply under a sanitizer's allocator";
 #endif
   std::vector<unsigned char> bytes = encodeOgg(noise(2 * 159000, 0.3f, 8), 2, 8000);
   int code = exitCodeWithMemoryLimit(2 << 20, [&] {
