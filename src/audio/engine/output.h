@@ -4,8 +4,8 @@
 //   DeviceOutput output;   output.open(mixer, 44100, 2048) -> EngineOk or NoOutputDevice
 //                          mixer.start(output.rate(), 2048, clip)
 //
-// The device runs from open until close or destruction, mixing silence while no voice
-// plays; destroy the output before its mixer.
+// The device runs from open until the output is destroyed (or opened again), mixing silence
+// while no voice plays; destroy the output before its mixer.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -21,14 +21,14 @@ class DeviceOutput {
 
   // Opens the default output device, asking for `sampleRate` and a buffer of `bufferFrames`
   // stereo frames and taking the rate and size it grants, and starts mixing `mixer` into
-  // it. The audio subsystem is brought up if it is not running, and taken down again by
-  // close. Without a device the result is NoOutputDevice and nothing runs.
+  // it. The audio subsystem is brought up if it is not running, and taken down again with
+  // the device. Without a device the result is NoOutputDevice and nothing runs.
   EngineResult open(Mixer &mixer, unsigned sampleRate, unsigned bufferFrames);
   // The rate the device granted; 0 while none is open.
   unsigned rate() const { return grantedRate; }
-  void close();
 
  private:
+  void close();
   void mixDevice(uint8_t *stream, int bytes);
   static void callback(void *output, uint8_t *stream, int bytes);
 
