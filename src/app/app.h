@@ -38,7 +38,7 @@ bool holdIsOver(uint32_t start, uint32_t ms);
 
 // Platform edges, each in a sibling file per system:
 //   watchStopSignals()    from now on the system's stop signals (SIGINT, SIGTERM, SIGHUP) only
-//                         ask the program to stop (signals_posix.cpp, signals_win32.cpp)
+//                         ask the program to stop (signals_posix.cpp, signals_win.cpp)
 //   stopRequested()       whether one has come
 //   chooseVideoDrivers()  the video drivers SDL may try (display_posix.cpp, display_sdl.cpp)
 //   videoInitFailure()    why SDL's video did not start, in words

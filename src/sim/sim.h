@@ -5,7 +5,7 @@
 // velocities are per tick, lifetimes and ages count ticks.
 //
 //   setupRamps()   once at start-up: the two ramps in slots 0 and 1
-//   stepWorld()    one tick; reads simTimeMs as the tick's start time
+//   stepWorld()    one tick; reads simTimeMs as the tick's start time, then advances it by 10
 //
 // Sound leaves the world only through soundOutlet (see below); a null entry is silent.
 #pragma once
@@ -40,7 +40,7 @@ extern int32_t spawnCountdown;
 // greeting unless another is set before the first tick.
 extern const char *greetingText;
 
-// Simulation clock in ms, advanced by the main loop by 10 after each tick.
+// Simulation clock in ms, advanced by 10 at the end of each tick (stepWorld).
 extern int32_t simTimeMs;
 
 void setupRamps();

@@ -119,10 +119,7 @@ static void heardPlayClocked(double, int32_t, int32_t, float, float) { sounded =
 // The simulation time, in seconds, of the tick in which the world first makes a sound.
 static double firstSoundTime() {
   startWorld({heardPlay, heardPlayClocked});
-  for (sounded = false; !sounded;) {
-    stepWorld();
-    simTimeMs += 10;
-  }
+  for (sounded = false; !sounded;) stepWorld();
   return (simTimeMs - 10) / 1000.0;
 }
 

@@ -58,10 +58,7 @@ class Reference {
     setupRamps();
   }
   Picture drawnAt(int32_t t) {
-    while (simTimeMs < t) {
-      stepWorld();
-      simTimeMs += 10;
-    }
+    while (simTimeMs < t) stepWorld();
     drawFrame(t);
     std::string bottomUp(width * height * 3, 0), picture(width * height * 3, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

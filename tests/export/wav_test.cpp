@@ -62,7 +62,6 @@ std::vector<float> engineMix(size_t frames) {
   std::vector<float> mix(frames * 2 + 441 * 2);
   for (size_t at = 0; at < frames; at += 441) {
     stepWorld();
-    simTimeMs += 10;
     audioEngine.mix(&mix[at * 2], 441);
   }
   mix.resize(frames * 2);

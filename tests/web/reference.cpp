@@ -27,10 +27,7 @@ int main(int argc, char **argv) {
   if (SDL_Init(SDL_INIT_VIDEO) < 0) return 1;
   setupVideo(2);
   loadFrameImages();
-  for (long i = 0; i < (t + 9) / 10; ++i) {
-    stepWorld();
-    simTimeMs += 10;
-  }
+  for (long i = 0; i < (t + 9) / 10; ++i) stepWorld();
   drawFrame((int32_t)t);
   std::vector<unsigned char> rgb(960 * 540 * 3);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -87,14 +87,32 @@ class Ruvo : public testing::Test {
     program = wine(cwd, {"ruvo.exe", "window"}, env);
     return findWindow(display, program.pid, 30);
   }
+  std::vector<uint32_t> picture(Window w) {
+    int width, height;
+    return grabWindow(display, w, &width, &height);
+  }
+  // The title shows just before the hold (Wine hands it to the X server with the first
+  // events the hold reads), then the black frames stand until the picture fades in, five
+  // seconds later. Needs the managed X11 driver, which names and frames the window.
+  void waitThroughTheHold(Window w) {
+    ASSERT_TRUE(waitUntil(30, [&] { return titleOf(display, w) == windowTitle; }))
+        << "title: " << titleOf(display, w);
+    double titled = now();
+    ASSERT_TRUE(waitUntil(10, [&] { return allBlack(picture(w)); })) << "no black frames";
+    ASSERT_TRUE(waitUntil(30, [&] {
+      std::vector<uint32_t> pixels = picture(w);
+      return !pixels.empty() && !allBlack(pixels);
+    })) << "the picture never faded in";
+    EXPECT_GT(now() - titled, 4.5) << "something was drawn during the five-second hold";
+  }
   void pressEscape(Window w) {
     sendKey(display, w, XK_Escape, true);
     sendKey(display, w, XK_Escape, false);
   }
 };
 
-// One run through the whole opening: the title and the black hold, the scene after the
-// intro, the sound, and Escape's release.
+// One run through the whole opening: the black hold, the title, the scene after the intro,
+// the sound, and Escape's release. Each step waits for what it looks for, with a deadline.
 TEST_F(Ruvo, TitleHoldSceneSoundAndEscape) {
   managed = true;
   setManaged(true);
@@ -106,20 +124,22 @@ TEST_F(Ruvo, TitleHoldSceneSoundAndEscape) {
   EXPECT_EQ(width, 960);
   EXPECT_EQ(height, 540);
 
-  sleepSeconds(2.0);  // inside the five-second hold
-  std::vector<uint32_t> pixels = grabWindow(display, w, &width, &height);
-  EXPECT_TRUE(allBlack(pixels)) << "something was drawn during the hold";
+  waitThroughTheHold(w);
+  if (HasFatalFailure()) return;
 
-  sleepSeconds(3 + 10 + 6);  // the rest of the hold, the intro, a few letters on their way
-  // Wine hands the title to the X server with the first events read, after the hold.
-  EXPECT_EQ(titleOf(display, w), windowTitle);
-  pixels = grabWindow(display, w, &width, &height);
+  std::vector<uint32_t> pixels;
+  // The intro, then the first letters hopping on the upper ramp.
+  EXPECT_TRUE(waitUntil(60, [&] {
+    pixels = grabWindow(display, w, &width, &height);
+    return colourCount(pixels) > 500 && bluePixelsOverUpperRamp(pixels) > 200;
+  })) << "no scene with a letter disc on the upper ramp";
   savePng(buildDir + "/e2e-shots/wine-after-intro.png", pixels, width, height);
-  ASSERT_EQ(pixels.size(), 960u * 540u);
-  EXPECT_GT(colourCount(pixels), 500u) << "the layers are missing";
-  EXPECT_GT(bluePixelsOverUpperRamp(pixels), 200) << "no letter disc on the upper ramp";
+  EXPECT_EQ(pixels.size(), 960u * 540u);
 
-  sleepSeconds(2.0);
+  // The first contact sounds about 16 s into the sound; five seconds after it are enough.
+  const size_t enough = (size_t)(23 * 44100);
+  EXPECT_TRUE(waitUntil(60, [&] { return soundFramesWritten(raw) >= enough; }))
+      << "too little audio written: " << soundFramesWritten(raw) << " frames";
   pressEscape(w);
   EXPECT_EQ(waitExit(program, 10), 0);
 
@@ -127,7 +147,7 @@ TEST_F(Ruvo, TitleHoldSceneSoundAndEscape) {
   remove(raw.c_str());
   std::vector<float> samples(bytes.size() / 4);
   memcpy(samples.data(), bytes.data(), samples.size() * 4);
-  ASSERT_GT(samples.size() / 2, (size_t)(22 * 44100)) << "too little audio written";
+  ASSERT_GE(samples.size() / 2, enough) << "too little audio written";
   size_t first = 0;
   while (first < samples.size() && std::fabs(samples[first]) < 1e-4f) ++first;
   double onset = (double)(first / 2) / 44100;
@@ -152,9 +172,12 @@ TEST_F(Ruvo, RunsFromAFolderWithoutAssets) {
   ASSERT_EQ(shell("rm -rf '" + bare + "' && mkdir '" + bare + "' && cp '" + app + "/ruvo.exe' '" +
                   bare + "/'"),
             0);
+  managed = true;
+  setManaged(true);
   Window w = start(bare, {"SDL_AUDIODRIVER=dummy"});
   ASSERT_NE(w, 0u);
-  sleepSeconds(6.0);
+  waitThroughTheHold(w);  // the intro fades in over plain colour
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(stillRunning(program));
   pressEscape(w);
   EXPECT_EQ(waitExit(program, 10), 0);

@@ -82,9 +82,8 @@ pid_t startEncoder(std::string *words, int input, const int *inherit, int count)
 // Waits for it and fail()s unless it ended well.
 void awaitEncoder(pid_t encoder, const char *what);
 
-// The world as the program's clock runs it: one tick; the time frame k shows; the ticks
-// due before frame k is drawn, run (giving its time).
-void tick();
+// The world as the program's clock runs it: the time frame k shows; the ticks due before
+// frame k is drawn, run (giving its time).
 int32_t frameTime(int64_t k, int32_t fps);
 int32_t advanceToFrame(int64_t k, int32_t fps);
 

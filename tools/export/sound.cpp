@@ -12,10 +12,11 @@
 #include "app.h"
 #include "audio.h"
 #include "export.h"
+#include "sim.h"
 
 // Mixes the next stretch of at most one tick's sound into mix; gives its frame count.
 static int64_t mixTick(float *mix, int64_t left) {
-  tick();
+  stepWorld();
   audioEngine.mix(mix, tickFrames);
   return std::min<int64_t>(left, tickFrames);
 }

@@ -59,10 +59,7 @@ int main(int argc, char **argv) {
 
   soundOutlet = {recordPlay, recordPlayClocked};
   setupRamps();
-  for (tickNumber = 1; tickNumber <= ticks; ++tickNumber) {
-    stepWorld();
-    simTimeMs = (int32_t)((uint32_t)simTimeMs + 10u);  // as the main loop advances it
-  }
+  for (tickNumber = 1; tickNumber <= ticks; ++tickNumber) stepWorld();
   printWorld();
   return 0;
 }
