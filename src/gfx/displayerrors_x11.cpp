@@ -1,12 +1,12 @@
 // displayerrors_x11.cpp - Xlib's error handlers. Xlib's own ones end the process with status 1
 // and a protocol dump on any error; here an error while the window and its context are made
 // is kept, to be reported as a failed video mode, one that names the window after that means
-// the window was destroyed from outside, and a lost connection ends the process with one line.
+// the window was destroyed from outside, and a lost connection is handed to the caller's
+// ending.
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "gfx.h"
 
@@ -35,13 +35,16 @@ static int onError(Display *display, XErrorEvent *error) {
   return xlibDefaultHandler ? xlibDefaultHandler(display, error) : 0;
 }
 
+static void (*reportLost)(const char *display);
+
 static int onConnectionLost(Display *display) {
-  fprintf(stderr, "Display connection lost: %s\n", DisplayString(display));
-  exit(1);
+  reportLost(DisplayString(display));
+  return 0;  // not reached: reportLost ends the process
 }
 
-void watchDisplayErrors() {
+void watchDisplayErrors(void (*onLost)(const char *display)) {
   xlibDefaultHandler = XSetErrorHandler(onError);
+  reportLost = onLost;
   XSetIOErrorHandler(onConnectionLost);
 }
 

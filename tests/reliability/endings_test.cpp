@@ -1,9 +1,12 @@
 // endings_test.cpp - the real program ended from outside: a stop signal during start-up, in
 // the five-second hold and while running; a close request in the hold; its window destroyed
-// by another client; its display gone. Each ends promptly, as a close request does (status 0),
-// except the lost display, which ends with one line and status 1.
+// by another client; its display gone; started without standard error in a folder without
+// assets, whose complaints must not reach the descriptor the display connection would then
+// take. Each ends promptly, as a close request does (status 0), except the lost display, which
+// ends with one line and status 1.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +28,7 @@ struct Ending {
   int signal;
   int status;
   const char *lastErrLine;  // the start of standard error's last line; null: nothing from X
+  bool withoutStandardError = false;  // started with descriptor 2 closed, in an empty folder
 };
 
 static const Ending endings[] = {
@@ -35,6 +39,7 @@ static const Ending endings[] = {
     {"WindowDestroyedInTheHold", Hold, DestroyWindow, 0, 0, nullptr},
     {"WindowDestroyedWhileRunning", Running, DestroyWindow, 0, 0, nullptr},
     {"DisplayLostWhileRunning", Running, StopServer, 0, 1, "Display connection lost: "},
+    {"SigtermInTheHoldWithoutStandardError", Hold, Signal, SIGTERM, 0, nullptr, true},
 };
 
 // Whether the process has a handler of its own for `signal` (the SigCgt mask of its status).
@@ -52,7 +57,13 @@ TEST_P(Endings, EndPromptlyAndAsExpected) {
   const Ending &c = GetParam();
   ASSERT_NE(startXServer(1280, 720), "");
   Display *d = openDisplay();
-  Program p = launch(buildDir, {"window"}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"});
+  const std::vector<std::string> env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"};
+  std::string empty = "/tmp/ruvo-endings-" + std::to_string(getpid());
+  mkdir(empty.c_str(), 0700);
+  Program p =
+      c.withoutStandardError
+          ? launchPath("/bin/sh", empty, {"-c", "exec \"$0\" window 2>&-", buildDir + "/ruvo"}, env)
+          : launch(buildDir, {"window"}, env);
   if (c.moment == StartUp) {
     // As soon as the program has its handler: somewhere in SDL's, the sound's or the video's
     // start-up, or the images' loading.
@@ -91,6 +102,7 @@ TEST_P(Endings, EndPromptlyAndAsExpected) {
     EXPECT_EQ(lastLine(err).rfind(c.lastErrLine, 0), 0u) << err;
   }
   if (d) XCloseDisplay(d);
+  rmdir(empty.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Endings, testing::ValuesIn(endings),
