@@ -51,10 +51,14 @@ bool holdIsOver(uint32_t start, uint32_t ms);
 //   stopRequested()       whether one has come
 //   chooseVideoDrivers()  the video drivers SDL may try (display_posix.cpp, display_sdl.cpp)
 //   videoInitFailure()    why SDL's video did not start, in words
+//   quietSoundLibrary()   the sound system's library keeps its complaints to itself, so that
+//                         a missing device costs one line of the program's own (sound_posix.cpp,
+//                         sound_sdl.cpp)
 void watchStopSignals();
 bool stopRequested();
 void chooseVideoDrivers();
 const char *videoInitFailure();
+void quietSoundLibrary();
 
 struct FramePlan {
   int32_t ticks;      // stepWorld calls to make (0 to 100)

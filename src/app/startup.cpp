@@ -35,7 +35,8 @@ void startUp(int argc, char **argv) {
     endProgram(1, stderr, "Video initialization failed: %s\n", why.c_str());
   }
   endIfAsked();
-  setupAudio();
+  quietSoundLibrary();
+  if (!setupAudio()) fprintf(stderr, "ruvo: no sound device: %s\n", SDL_GetError());
   endIfAsked();
   const char *reason = nullptr;
   VideoOutcome video = setupVideo(mode, &reason);

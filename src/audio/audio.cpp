@@ -18,8 +18,8 @@ static void loadSample(Wav &sample, const char *path) {
     fprintf(stderr, "%s: %s\n", path, engineResultText(result));
 }
 
-static void startAudio(unsigned backend) {
-  audioEngine.init(Soloud::CLIP_ROUNDOFF, backend, 44100, 2048, 2);
+static int startAudio(unsigned backend) {
+  int started = audioEngine.init(Soloud::CLIP_ROUNDOFF, backend, 44100, 2048, 2);
   audioEngine.setGlobalFilter(0, &reverb);
   audioEngine.setFilterParameter(0, 0, FreeverbFilter::WET, 0.25f);
   char path[32];
@@ -31,9 +31,10 @@ static void startAudio(unsigned backend) {
     snprintf(path, sizeof path, "snd/d%d.ogg", n);
     loadSample(hitBank[n - 1], path);
   }
+  return started;
 }
 
-void setupAudio() { startAudio(Soloud::SDL2); }
+bool setupAudio() { return startAudio(Soloud::SDL2) == 0; }
 
 void setupAudioOffline() { startAudio(Soloud::NULLDRIVER); }
 
