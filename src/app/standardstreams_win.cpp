@@ -1,7 +1,8 @@
 // standardstreams_win.cpp - Windows: the wide command line and the console's own characters,
 // so that arguments and messages carry names in any script.
-#include <shellapi.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 
 #include <string>
 #include <vector>
