@@ -30,10 +30,10 @@ void presentBlankFrame();
 // The program that cannot start ends with status 1 and its message (the window system's
 // words where "%s" stands): "Video initialization failed: %s" or, after SDL_Quit, "Video mode
 // set failed: %s" on standard error; GL entry points that cannot be called end it with
-// "Something went wrong!" on standard output and status -1. A lost display connection ends
-// it with "Display connection lost: NAME" and status 1.
+// "Something went wrong!" on standard output and status -1. A lost display connection or an
+// unexpected X error ends it with the line watchDisplayErrors gives and status 1.
 [[noreturn]] void endForVideo(VideoOutcome outcome, const char *reason);
-[[noreturn]] void endForLostDisplay(const char *display);
+[[noreturn]] void endForDisplay(const char *line);
 
 void pumpEvents();
 void runFrame();

@@ -16,13 +16,11 @@ void endForVideo(VideoOutcome outcome, const char *reason) {
   endProgram(1, stderr, "Video mode set failed: %s\n", why.c_str());
 }
 
-void endForLostDisplay(const char *display) {
-  endProgram(1, stderr, "Display connection lost: %s\n", display);
-}
+void endForDisplay(const char *line) { endProgram(1, stderr, "%s\n", line); }
 
 void startUp(int argc, char **argv) {
   watchStopSignals();
-  watchDisplayErrors(endForLostDisplay);
+  watchDisplayErrors(endForDisplay);
   WindowMode mode = readOptions(argc, argv);
   connectWorldSound();
   setupRamps();

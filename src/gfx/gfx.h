@@ -32,13 +32,15 @@ void setupView(int32_t width, int32_t height);
 
 // Errors of the window system (displayerrors_x11.cpp; displayerrors_sdl.cpp where SDL reports
 // every failure itself):
-//   watchDisplayErrors(onLost)  before SDL starts: errors are kept instead of ending the
-//                         process; a lost display connection calls onLost with the display's
-//                         name, which must end the process (Xlib's rule for that handler)
+//   watchDisplayErrors(endWith)  before SDL starts: errors of the window's making are kept
+//                         instead of ending the process; an X error after it that is not the
+//                         window's destruction, or a lost display connection, calls endWith
+//                         with one line saying which ("X error: ...", "Display connection
+//                         lost: NAME"; no newline), which must end the process
 //   windowSetupError(w)   once the window and context are made: the first error met until
 //                         then, in words, or null
 //   windowLost()          the window has been destroyed from outside
-void watchDisplayErrors(void (*onLost)(const char *display));
+void watchDisplayErrors(void (*endWith)(const char *line));
 const char *windowSetupError(SDL_Window *made);
 bool windowLost();
 

@@ -12,9 +12,13 @@
 #include <algorithm>
 #include <fstream>
 
+#include "app.h"
 #include "programrun.h"
 #include "runner.h"
 #include "xserver.h"
+
+// After gtest: X11 defines names that gtest uses.
+#include <SDL_syswm.h>
 
 static const std::string buildDir = RUVO_BUILD_DIR;
 
@@ -109,3 +113,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, Endings, testing::ValuesIn(endings),
                          [](const testing::TestParamInfo<Ending> &info) {
                            return std::string(info.param.name);
                          });
+
+// An X error the program did not expect, once its window is made: one line through the
+// program's ending and status 1, not Xlib's dump of the failed request.
+TEST(DisplayErrorsDeathTest, AnUnexpectedXErrorEndsWithOneLine) {
+  ASSERT_NE(startXServer(640, 360), "");
+  EXPECT_EXIT(
+      {
+        watchDisplayErrors(endForDisplay);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        if (SDL_Init(SDL_INIT_VIDEO) < 0) abort();
+        SDL_Window *w = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+        if (!w || windowSetupError(w)) abort();
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(w, &info)) abort();
+        XFreePixmap(info.info.x11.display, 0x1234567);  // no pixmap of that number
+        XSync(info.info.x11.display, False);
+        abort();
+      },
+      testing::ExitedWithCode(1), "^X error: BadPixmap [^\n]*\\(X request 54\\.0\\)\n$");
+}
