@@ -21,6 +21,7 @@ static const char help[] = USAGE
     "call and then the whole world, one record a line; or, with --text, the greeting as the\n"
     "world holds it, one byte of code page 1252 per character.\n"
     "  --greeting FILE  the greeting of ruvo --greeting FILE (- reads standard input)\n"
+    "  --text           prints the greeting instead of running the world\n"
     "  --help           prints this text\n"
     "  --version        prints the program's name and version\n";
 
