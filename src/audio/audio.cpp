@@ -22,7 +22,7 @@ static void loadSample(Sample &sample, const char *path) {
 }
 
 // Without a device (or without asking for one) the mix runs at the rate asked for.
-static void startAudio(bool withDevice) {
+static bool startAudio(bool withDevice) {
   bool opened = withDevice && output.open(audioEngine, 44100, 2048) == EngineOk;
   audioEngine.start(opened ? output.rate() : 44100, 2048, Clip::Roundoff);
   audioEngine.setReverb(reverb);
@@ -36,9 +36,10 @@ static void startAudio(bool withDevice) {
     snprintf(path, sizeof path, "snd/d%d.ogg", n);
     loadSample(hitBank[n - 1], path);
   }
+  return opened;
 }
 
-void setupAudio() { startAudio(true); }
+bool setupAudio() { return startAudio(true); }
 
 void setupAudioOffline() { startAudio(false); }
 

@@ -1,7 +1,8 @@
 // audio.h - the program's sound: the mixer and its output, the global reverb and the two
 // sample banks.
 //
-//   setupAudio()                      once at start-up; never fails visibly
+//   setupAudio()                      once at start-up; false without a sound device (SDL
+//                                     says why), and the program goes on silent
 //   setupAudioOffline()               the same set-up without an output device (tools, tests):
 //                                     the mix is pulled with audioEngine.mix()
 //   play(sample, volume, pan)         starts a sample at once
@@ -20,7 +21,7 @@ constexpr int hitBankSize = 6;
 extern Sample noteBank[noteBankSize];
 extern Sample hitBank[hitBankSize];
 
-void setupAudio();
+bool setupAudio();
 void setupAudioOffline();
 void play(Sample &sample, float volume, float pan);
 void playClocked(double timeSec, Sample &sample, float volume, float pan);

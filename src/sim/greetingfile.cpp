@@ -4,10 +4,13 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "fileopen.h"
+#include "printable.h"
 #include "sim.h"
+#include "utf8.h"
 
 // The characters of codes 128 to 159; 0 where the code page leaves the code unused.
 static const int32_t additions[32] = {
@@ -30,36 +33,6 @@ static int32_t cp1252Code(int32_t c) {
   return -1;
 }
 
-// The character whose UTF-8 form starts at s[at], and its length in bytes; -1 for anything
-// that is not the shortest form of a character (overlong forms, surrogates, beyond U+10FFFF,
-// stray or missing continuation bytes).
-static int32_t nextChar(const unsigned char *s, size_t size, size_t at, size_t *length) {
-  unsigned char lead = s[at];
-  size_t n;
-  int32_t c, least;
-  if (lead < 0x80) {
-    *length = 1;
-    return lead;
-  }
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    n = 2, c = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    n = 3, c = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    n = 4, c = lead & 0x07, least = 0x10000;
-  } else {
-    return -1;
-  }
-  if (size - at < n) return -1;
-  for (size_t k = 1; k < n; ++k) {
-    if ((s[at + k] & 0xC0) != 0x80) return -1;
-    c = c << 6 | (s[at + k] & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return -1;
-  *length = n;
-  return c;
-}
-
 __attribute__((format(printf, 3, 4))) static bool refuse(char *why, size_t whySize,
                                                          const char *format, ...) {
   va_list args;
@@ -77,7 +50,7 @@ bool decodeGreeting(const unsigned char *bytes, size_t size, char *out, char *wh
   bool falls = false;
   while (at < size) {
     size_t n;
-    int32_t c = nextChar(bytes, size, at, &n);
+    int32_t c = nextUtf8Char(bytes, size, at, &n);
     if (c < 0) return refuse(why, whySize, "invalid UTF-8 at byte offset %lu", (unsigned long)at);
     bool lineBreak = c == '\n' || (c == '\r' && at + 1 < size && bytes[at + 1] == '\n');
     int32_t code = lineBreak || c == '\t' ? ' ' : cp1252Code(c);
@@ -110,46 +83,23 @@ static char candidate[maxGreetingLength + 1], loaded[maxGreetingLength + 1];
 
 bool readGreeting(const char *path, char *why, size_t whySize) {
   bool standardInput = strcmp(path, "-") == 0;
-  FILE *f = standardInput ? stdin : fopen(path, "rb");
-  if (!f) return refuse(why, whySize, "cannot read the greeting \"%s\": %s", path, strerror(errno));
+  std::string name = printable(path);
+  FILE *f = standardInput ? stdin : openForReading(path);
+  if (!f)
+    return refuse(why, whySize, "cannot read the greeting \"%s\": %s", name.c_str(),
+                  strerror(errno));
   size_t size = fread(fileBytes, 1, sizeof fileBytes, f);
   bool failed = ferror(f) != 0;
   int error = errno;
   if (!standardInput) fclose(f);
   if (failed)
-    return refuse(why, whySize, "cannot read the greeting \"%s\": %s", path, strerror(error));
+    return refuse(why, whySize, "cannot read the greeting \"%s\": %s", name.c_str(),
+                  strerror(error));
   char reason[256];
   if (!decodeGreeting(fileBytes, size, candidate, reason, sizeof reason))
-    return refuse(why, whySize, "%s: %s", standardInput ? "standard input" : path, reason);
+    return refuse(why, whySize, "%s: %s", standardInput ? "standard input" : name.c_str(), reason);
   memcpy(loaded, candidate, sizeof loaded);
   greetingText = loaded;
   textCursor = 0;
   return true;
-}
-
-int takeGreetingOption(int argc, char **argv, const char *program) {
-  const char *path = nullptr;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--greeting") != 0) {
-      argv[kept++] = argv[i];
-      continue;
-    }
-    if (i + 1 == argc) {
-      fprintf(stderr, "%s: --greeting wants a FILE (- for standard input)\n", program);
-      exit(2);
-    }
-    if (path) {
-      fprintf(stderr, "%s: one --greeting only\n", program);
-      exit(2);
-    }
-    path = argv[++i];
-  }
-  argv[kept] = nullptr;
-  char why[1024];
-  if (path && !readGreeting(path, why, sizeof why)) {
-    fprintf(stderr, "%s: %s\n", program, why);
-    exit(2);
-  }
-  return kept;
 }

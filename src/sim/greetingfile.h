@@ -5,7 +5,6 @@
 // ellipsis, ...) and the Latin-1 letters and signs from 160 to 255. A line break, a tab or a
 // carriage return with its line break becomes one space; nothing else is changed.
 //
-//   takeGreetingOption(argc, argv, program)   "--greeting FILE" out of a command line, loaded
 //   readGreeting(path, why, whySize)          FILE ("-": standard input) as the greeting
 //   decodeGreeting(bytes, size, out, ...)     the decoder itself
 //   cp1252Char(code)                          the Unicode character of a code, -1 for none
@@ -19,13 +18,9 @@
 
 constexpr int32_t maxGreetingLength = 65536;
 
-// Removes "--greeting FILE" from argv (wherever it stands), makes FILE the world's greeting
-// and returns the new argc. Bad input prints "program: reason" on standard error and ends
-// the process with status 2. Without the option the built-in greeting stays.
-int takeGreetingOption(int argc, char **argv, const char *program);
-
 // Reads and decodes FILE into the world's greeting (and rewinds textCursor). On failure the
-// greeting is unchanged and why holds "FILE: reason" (no newline).
+// greeting is unchanged and why holds "FILE: reason" (no newline), FILE as printable() shows
+// it. A UTF-8 name opens on every system.
 bool readGreeting(const char *path, char *why, size_t whySize);
 
 // Decodes size bytes of UTF-8 into out, which has room for maxGreetingLength + 1 bytes, and

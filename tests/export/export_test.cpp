@@ -52,7 +52,8 @@ class Reference {
  public:
   Reference() {
     EXPECT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    setupVideo(2);
+    const char *reason = nullptr;
+    EXPECT_EQ(setupVideo(Windowed, &reason), VideoReady) << (reason ? reason : "no GL");
     EXPECT_EQ(chdir(buildDir.c_str()), 0);
     loadFrameImages();
     setupRamps();

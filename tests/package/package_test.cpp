@@ -299,7 +299,7 @@ TEST_F(Unpacked, EachLauncherRunsTheProgramFromAnywhere) {
   for (const char *launcher : {"/usr/bin/ruvo", "/elsewhere/ruvo"}) {
     program = launchPath(root + launcher, "/", {"window"},
                          {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
-    EXPECT_EQ(waitExit(program, 10), 0) << launcher;
+    EXPECT_EQ(waitExit(program, 10), 1) << launcher;
     EXPECT_NE(readFile(program.err).find("Video initialization failed: "), std::string::npos)
         << launcher << ": " << readFile(program.err);
   }

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -190,7 +191,7 @@ TEST_F(Ruvo, WithoutTheGlLibraryVideoModeSetFails) {
                  {"SDL_AUDIODRIVER=dummy",
                   "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe,"
                   "opengl32=d"});
-  EXPECT_EQ(waitExit(program, 30), 0);
+  EXPECT_EQ(waitExit(program, 30), 1);
   std::string err = readFile(program.err);
   const std::string prefix = "Video mode set failed: ";
   size_t at = err.rfind(prefix);
@@ -198,4 +199,101 @@ TEST_F(Ruvo, WithoutTheGlLibraryVideoModeSetFails) {
   EXPECT_GT(err.size(), at + prefix.size() + 1) << "SDL's reason is missing";
   EXPECT_EQ(err.back(), '\n');
   EXPECT_EQ(readFile(program.out), "");
+}
+
+// Standard error as text: Windows ends its lines in "\r\n".
+static std::string errorText(const Program &p) {
+  std::string text = readFile(p.err);
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+// A folder and files named in Cyrillic and Han, beside the programs, for the cases below.
+static const std::string scriptsFolder = "новый 新年";
+static void makeScriptsFolder() {
+  std::string folder = windowsDir + "/" + scriptsFolder;
+  ASSERT_EQ(shell("rm -rf '" + folder + "' && mkdir '" + folder + "'"), 0);
+  auto put = [&](const std::string &name, const std::string &text) {
+    FILE *f = fopen((folder + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  };
+  put("новый.txt", "Grüße");
+  put("新年.txt", "Bonne année");
+  put("плохо.txt", "\xff");
+}
+
+// The trace tool takes its arguments from the wide command line and opens them through the
+// wide API: a name in any script, in any folder, and its refusals name it as given.
+TEST(Trace, ReadsGreetingsNamedInAnyScript) {
+  ASSERT_NE(windowsDir, "");
+  makeScriptsFolder();
+  const std::string folder = windowsDir + "/" + scriptsFolder;
+  const struct {
+    std::string cwd;
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {folder,
+       {"--greeting", "новый.txt", "--text"},
+       0,
+       "Gr\xfc\xdf"
+       "e\n",
+       ""},
+      {folder,
+       {"--greeting=新年.txt", "--text"},
+       0,
+       "Bonne ann\xe9"
+       "e\n",
+       ""},
+      {windowsDir,
+       {"--greeting", scriptsFolder + "/新年.txt", "--text"},
+       0,
+       "Bonne ann\xe9"
+       "e\n",
+       ""},
+      {folder,
+       {"--greeting", "нет.txt", "--text"},
+       2,
+       "",
+       "ruvo-trace: cannot read the greeting \"нет.txt\": No such file or directory\n"},
+      {folder,
+       {"--greeting", "плохо.txt", "--text"},
+       2,
+       "",
+       "ruvo-trace: плохо.txt: invalid UTF-8 at byte offset 0\n"},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> args = {windowsDir + "/ruvo-trace.exe"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Program p = wine(c.cwd, args);
+    EXPECT_EQ(waitExit(p, 60), c.status) << c.args[1];
+    EXPECT_EQ(readFile(p.out), c.out) << c.args[1];
+    EXPECT_EQ(errorText(p), c.err) << c.args[1];
+  }
+  endWine();
+  EXPECT_EQ(shell("rm -rf '" + folder + "'"), 0);
+}
+
+// ruvo.exe, entered through SDL's wide command line, reads a greeting named in any script,
+// and names one it refuses as it was given.
+TEST_F(Ruvo, ReadsAGreetingNamedInAnyScript) {
+  makeScriptsFolder();
+  const std::string folder = scriptsFolder + "/";
+  program = wine(app, {"ruvo.exe", "--greeting", windowsDir + "/" + folder + "плохо.txt"},
+                 {"SDL_AUDIODRIVER=dummy"});
+  EXPECT_EQ(waitExit(program, 30), 2);
+  EXPECT_EQ(errorText(program),
+            "ruvo: " + windowsDir + "/" + folder + "плохо.txt: invalid UTF-8 at byte offset 0\n");
+  program =
+      wine(app, {"ruvo.exe", "--greeting=" + windowsDir + "/" + folder + "新年.txt", "window"},
+           {"SDL_AUDIODRIVER=dummy"});
+  Window w = findWindow(display, program.pid, 30);
+  ASSERT_NE(w, 0u) << readFile(program.err);
+  requestClose(display, w);
+  EXPECT_EQ(waitExit(program, 15), 0);
+  EXPECT_EQ(readFile(program.err), "");
+  EXPECT_EQ(shell("rm -rf '" + windowsDir + "/" + scriptsFolder + "'"), 0);
 }

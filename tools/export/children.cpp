@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "export.h"
+#include "process.h"
 
 // Read by the signal handler: pids only.
 static volatile pid_t helpers[maxJobs + 2];
@@ -66,9 +67,7 @@ static const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // descriptor of ours lands on one that a helper is given.
 __attribute__((constructor)) static void setUpProcess() {
   for (int sig : stopSignals) signal(sig, interrupted);
-  signal(SIGPIPE, SIG_IGN);
-  for (int fd = 0; fd < 3; ++fd)
-    if (fcntl(fd, F_GETFD) < 0) open("/dev/null", O_RDWR);
+  takeStandardDescriptors();
 }
 
 pid_t startChild() {

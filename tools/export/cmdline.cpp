@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "export.h"
-#include "greetingfile.h"
+#include "process.h"
 #include "sim.h"
 
 #define USAGE                                                                          \
@@ -83,8 +83,27 @@ int processorCount() {
   return (int)std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
 }
 
+// Takes "--greeting FILE" out of argv, wherever it stands, and makes FILE the greeting
+// first: the default length depends on it. Returns the new argc.
+static int readGreetingOption(int argc, char **argv) {
+  programName = "ruvo-export";
+  const char *greeting = nullptr;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--greeting") != 0) {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    if (i + 1 == argc) refuseOption(':', argv);
+    noteGreetingOption(&greeting, argv[++i]);
+  }
+  argv[kept] = nullptr;
+  takeGreeting(greeting);
+  return kept;
+}
+
 ExportRequest readCommandLine(int argc, char **argv) {
-  argc = takeGreetingOption(argc, argv, "ruvo-export");
+  argc = readGreetingOption(argc, argv);
   ExportRequest request{introMs + greetingPassTicks() * 10 + tailMs, 60,    Mp4,
                         std::min(processorCount(), maxJobs),         false, nullptr};
   for (int i = 1; i < argc; ++i) {
