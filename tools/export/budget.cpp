@@ -11,7 +11,7 @@
 #include "export.h"
 
 // The default constant quality of each codec.
-constexpr int32_t x264Crf = 23, vp9Crf = 33;
+constexpr int32_t x264Crf = 23, vp9Crf = 38;
 // The sound's rates: the default, and under a size limit a quarter of the whole rate within
 // these bounds (below the floor AAC and Opus lose their highs audibly).
 constexpr int32_t aacKbps = 192, aacFloorKbps = 64, opusKbps = 160, opusFloorKbps = 48;

@@ -37,8 +37,8 @@ static std::string *finish(int into) {
 }
 
 // The same settings for every stretch, so that the stretches join into one stream: x264's
-// superfast with its macroblock tree kept (over ten frames of look-ahead), VP9's real-time
-// mode, each at the rate planEncoding chose (docs/performance.md has the measurements).
+// veryfast and VP9's real-time mode, each at the rate planEncoding chose; docs/performance.md
+// has the measurements they were chosen by.
 // One thread each, whatever the job count: the workers keep the cores busy, the encoders'
 // own threads would add a fifth to a third to their work, and x264 with two or three
 // threads gives different files from run to run.
@@ -54,7 +54,7 @@ std::string *stretchEncoderArguments(const ExportRequest &request, int into) {
            "full_chroma_int,format=yuv420p -colorspace bt709 -color_primaries bt709 "
            "-color_trc bt709 -color_range tv");
   if (request.format == Mp4)
-    addWords(args, "-c:v libx264 -preset superfast -x264-params mbtree=1:rc-lookahead=10");
+    addWords(args, "-c:v libx264 -preset veryfast");
   else
     addWords(args, "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -row-mt 1");
   addWords(args, videoRateWords(request));

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -34,13 +35,15 @@ bool failing() { return failureClaimed && __atomic_load_n(failureClaimed, __ATOM
 
 void fail(int status, const char *format, ...) {
   if (!failureClaimed || !__atomic_exchange_n(failureClaimed, 1, __ATOMIC_SEQ_CST)) {
-    char message[2048];
-    va_list args;
+    va_list args, again;
     va_start(args, format);
-    vsnprintf(message, sizeof message, format, args);
+    va_copy(again, args);
+    std::string message((size_t)std::max(0, vsnprintf(nullptr, 0, format, args)) + 1, '\0');
     va_end(args);
+    vsnprintf(&message[0], message.size(), format, again);
+    va_end(again);
     endProgress();
-    fprintf(stderr, "ruvo-export: %s\n", printable(message).c_str());
+    fprintf(stderr, "ruvo-export: %s\n", printable(message.c_str()).c_str());
   }
   quit(status);
 }

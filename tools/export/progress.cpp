@@ -55,9 +55,10 @@ void showProgress(int64_t done, int64_t total) {
   bar[width] = 0;
   printDuration(elapsed, sizeof elapsed, spent);
   if (done > 0) printDuration(left, sizeof left, spent * (double)(total - done) / (double)done);
+  // Open before it is drawn, so that a signal right after it still ends it.
+  *lineOpen = 1;
   fprintf(stderr, "\r[%s] %lld/%lld %s  %s elapsed  %s left%s\033[K", bar, (long long)done,
           (long long)total, unitName, elapsed, left, noteShown.c_str());
-  *lineOpen = 1;
   if (done == total) endProgress();
 }
 
