@@ -31,12 +31,14 @@ struct Refusal {
 
 class Refused : public testing::TestWithParam<Refusal> {};
 
-// The scratch folder holds a folder named like a video and a greeting whose one pass lasts
-// longer than a WAV of float samples holds (30000 letters, about 5 hours).
+// The scratch folder holds a folder named like a video, a greeting whose one pass lasts
+// longer than a WAV of float samples holds (30000 letters, about 5 hours) and a symbolic
+// link to itself, which stays as it is.
 TEST_P(Refused, OneLineStatusTwoNothingWritten) {
   const std::string dir = scratchDir();
   ASSERT_EQ(mkdir((dir + "/folder.mp4").c_str(), 0755), 0);
   std::ofstream(dir + "/long.txt") << std::string(30000, 'a');
+  ASSERT_EQ(symlink("loop.mp4", (dir + "/loop.mp4").c_str()), 0);
   std::vector<std::string> args;
   for (std::string a : GetParam().args) {
     size_t at = a.find('@');
@@ -48,8 +50,10 @@ TEST_P(Refused, OneLineStatusTwoNothingWritten) {
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(oneLine(run.err)) << run.err;
   EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
-  EXPECT_EQ(entries(dir), (std::vector<std::string>{"folder.mp4", "long.txt"}));
+  EXPECT_EQ(entries(dir), (std::vector<std::string>{"folder.mp4", "long.txt", "loop.mp4"}));
   EXPECT_EQ(entries(dir + "/folder.mp4"), std::vector<std::string>{});
+  char to[16] = {};
+  EXPECT_EQ(readlink((dir + "/loop.mp4").c_str(), to, sizeof to - 1), 8) << "the link is kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(

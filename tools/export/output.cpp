@@ -85,8 +85,11 @@ static void checkNaming(bool exists, const struct stat &file) {
   if (stat(folder.c_str(), &dir) != 0)
     fail(2, "cannot write \"%s\": %s", shownName, strerror(errno));
   if (!S_ISDIR(dir.st_mode)) fail(2, "cannot write \"%s\": %s", shownName, strerror(ENOTDIR));
-  if (access(folder.c_str(), W_OK | X_OK) != 0)
-    fail(1, "cannot write in the folder \"%s\": %s", folder.c_str(), strerror(errno));
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    const int err = errno;
+    const std::string named = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+    fail(1, "cannot write in the folder \"%s\": %s", named.c_str(), strerror(err));
+  }
   const uid_t me = geteuid();
   if (exists && (dir.st_mode & S_ISVTX) && me != 0 && file.st_uid != me && dir.st_uid != me)
     fail(1,
