@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NameTooLong", {"@/" + std::string(252, 'n') + ".mp4"}, "too long"},
         Refusal{"PathTooLong", {"@/" + std::string(4100, 'n') + "/a.mp4"}, "too long"},
         Refusal{"MissingFolder", {"@/missing/a.mp4"}}, Refusal{"OutputIsAFolder", {"@/folder.mp4"}},
-        Refusal{"OutputInAFile", {"@/long.txt/a.mp4"}, "Not a directory"}),
+        Refusal{"OutputInAFile", {"@/long.txt/a.mp4"}, "Not a directory"},
+        Refusal{"SymbolicLinkLoop", {"@/loop.mp4"}, "Too many levels of symbolic links"}),
     [](const testing::TestParamInfo<Refusal> &info) { return std::string(info.param.name); });
 
 // A copy of the program with no snd/ and img/ where it runs, beside it or in an installation
