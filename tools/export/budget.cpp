@@ -1,8 +1,11 @@
 // budget.cpp - the encoders' rates. By default each codec runs at the constant quality of
-// docs/performance.md's table. Under --max-size the picture gets the bitrate that fills the
-// size, through x264's and VP9's buffer models (VBV), which bound every stretch on its own:
-// at most its length at that rate plus what the buffer holds at its start. So the stretches
-// stay independent and parallel, and the bound over them all is known before the work.
+// docs/performance.md's table. Under --max-size the picture gets the highest rate that the
+// size holds in the worst case, through x264's and VP9's buffer models (VBV), which bound
+// every stretch on its own: at most its length at that rate plus what the buffer holds at
+// its start. So the stretches stay independent and parallel, and the bound over them all is
+// known before the work. x264 then runs at a constant quality capped by that rate (its hard
+// parts at the cap, the rest better for fewer bytes than an average rate gives), VP9 at that
+// constant rate, and Opus at a constant rate too (its average overshoots by a third).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,8 +13,9 @@
 
 #include "export.h"
 
-// The default constant quality of each codec.
-constexpr int32_t x264Crf = 23, vp9Crf = 38;
+// The default constant quality of each codec, and x264's under a size limit: the best that
+// the limit can give, where more bytes no longer show.
+constexpr int32_t x264Crf = 23, vp9Crf = 36, x264CappedCrf = 15;
 // The sound's rates: the default, and under a size limit a quarter of the whole rate within
 // these bounds (below the floor AAC and Opus lose their highs audibly).
 constexpr int32_t aacKbps = 192, aacFloorKbps = 64, opusKbps = 160, opusFloorKbps = 48;
@@ -21,7 +25,7 @@ constexpr int32_t videoFloorKbps = 150;
 // that is full at a stretch's start (x264's vbv-init, passed to both encoders).
 constexpr double bufferSeconds = 1.0, bufferStart = 0.9;
 // Room for the containers' index (measured: 15 bytes a packet in MP4, less in WebM) and a
-// margin for the sound's encoder, whose rate is an average.
+// margin for AAC, whose rate is an average.
 constexpr double packetBytes = 16, fixedBytes = 16384, margin = 0.03;
 
 static int32_t soundPackets(OutputFormat format) { return format == Mp4 ? 44 : 50; }
@@ -78,9 +82,12 @@ void planEncoding(ExportRequest &request, int64_t frameCount, int stretchCount) 
 
 std::string encodingSummary(const ExportRequest &request) {
   const bool mp4 = request.format == Mp4;
+  const std::string rate = std::to_string(request.videoKbps) + " kbit/s";
   std::string picture = mp4 ? "H.264 " : "VP9 ";
-  picture += request.videoKbps ? "at most " + std::to_string(request.videoKbps) + " kbit/s"
-                               : "crf " + std::to_string(mp4 ? x264Crf : vp9Crf);
+  if (!request.videoKbps)
+    picture += "crf " + std::to_string(mp4 ? x264Crf : vp9Crf);
+  else
+    picture += mp4 ? "crf " + std::to_string(x264CappedCrf) + " within " + rate : "at " + rate;
   std::string sound =
       std::string(mp4 ? ", AAC " : ", Opus ") + std::to_string(request.audioKbps) + " kbit/s";
   if (!request.maxBytes) return picture + sound;
@@ -93,9 +100,14 @@ std::string videoRateWords(const ExportRequest &request) {
     return mp4 ? "-crf " + std::to_string(x264Crf) : "-crf " + std::to_string(vp9Crf) + " -b:v 0";
   const std::string rate = std::to_string(request.videoKbps) + "k";
   const int64_t buffer = std::lround(request.videoKbps * 1000.0 * bufferSeconds);
-  const int64_t start = std::lround(buffer * bufferStart);
-  std::string words = "-b:v " + rate + " -maxrate " + rate + " -bufsize " + std::to_string(buffer);
-  // x264 starts its buffer 0.9 full by itself; VP9 (at a constant rate) is told.
-  if (!mp4) words += " -minrate " + rate + " -rc_init_occupancy " + std::to_string(start);
-  return words;
+  const std::string capped = "-maxrate " + rate + " -bufsize " + std::to_string(buffer);
+  // x264 starts its buffer 0.9 full by itself; VP9 is told.
+  if (mp4) return "-crf " + std::to_string(x264CappedCrf) + " " + capped;
+  return "-b:v " + rate + " -minrate " + rate + " " + capped + " -rc_init_occupancy " +
+         std::to_string(std::lround(buffer * bufferStart));
+}
+
+std::string audioRateWords(const ExportRequest &request) {
+  const std::string rate = "-b:a " + std::to_string(request.audioKbps) + "k";
+  return request.maxBytes && request.format == WebM ? rate + " -vbr off" : rate;
 }

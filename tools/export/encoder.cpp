@@ -73,11 +73,10 @@ std::string *soundEncoderArguments(const ExportRequest &request, int into) {
   addWords(args, "ffmpeg -hide_banner -loglevel error -y");
   addWords(args, "-probesize 32 -analyzeduration 0 -f " + std::string(floatSamples()));
   addWords(args, "-ar " + std::to_string(mixRate) + " -ac 2 -i pipe:0 -map 0:a:0");
-  const std::string rate = " -b:a " + std::to_string(request.audioKbps) + "k";
   if (request.format == Mp4)
-    addWords(args, "-c:a aac" + rate + " -f mp4");
+    addWords(args, "-c:a aac " + audioRateWords(request) + " -f mp4");
   else
-    addWords(args, "-c:a libopus" + rate + " -f webm");
+    addWords(args, "-c:a libopus " + audioRateWords(request) + " -f webm");
   return finish(into);
 }
 

@@ -37,10 +37,11 @@ void finishStandardOutput();
 // default quality, or under --max-size the rates that fill it and stay within it (status 2,
 // saying what does fit, when it cannot hold the video at a watchable quality). Then what
 // was chosen, in a few words: "H.264 crf 23, AAC 192 kbit/s".
-// videoRateWords gives the stretch encoder's words for the picture's rate.
+// videoRateWords and audioRateWords give the encoders' words for the rates chosen.
 void planEncoding(ExportRequest &request, int64_t frameCount, int stretchCount);
 std::string encodingSummary(const ExportRequest &request);
 std::string videoRateWords(const ExportRequest &request);
+std::string audioRateWords(const ExportRequest &request);
 
 // Where snd/ and img/ are: the working folder, the program's own, or the installation's
 // share/ruvo; enterDataFolder changes into it (status 2 when there is none). Paths the user

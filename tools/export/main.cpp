@@ -149,6 +149,11 @@ static void exportVideo(const ExportRequest &request, int output) {
   struct stat st;
   if (fstat(output, &st) != 0 || st.st_size == 0)
     fail(1, "ffmpeg wrote nothing into \"%s\"", request.output);
+  // The rates planned hold the size in the worst case; should an encoder have missed its
+  // rate, the file is not given a name.
+  if (request.maxBytes && st.st_size > request.maxBytes)
+    fail(1, "the video came out at %lld bytes, over --max-size %lld: give a smaller one",
+         (long long)st.st_size, (long long)request.maxBytes);
 }
 
 int main(int argc, char **argv) {
