@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -100,6 +101,24 @@ TEST(ExportWav, TheEnginesMixAsFloatAndAs16BitWithoutADisplay) {
   EXPECT_GT(loudest, 0.05f) << "the hits after 10 s are missing";
   EXPECT_EQ(differ, 0u) << "float samples unlike the engine's mix";
   EXPECT_EQ(off16, 0u) << "16-bit samples unlike the mix at full scale 32768";
+}
+
+// A working folder that happens to hold snd/ and img/ of its own (here with one stray file
+// each) is not taken for the program's: the sound comes from the program's own samples.
+TEST(ExportWav, StrayAssetFoldersAreNotTakenForTheProgramsOwn) {
+  const std::string dir = scratchDir() + "/stray";
+  for (const char *sub : {"", "/snd", "/img"}) ASSERT_EQ(mkdir((dir + sub).c_str(), 0755), 0);
+  std::ofstream(dir + "/snd/1.ogg") << "not a sample";
+  std::ofstream(dir + "/img/l0.png") << "not an image";
+  Outcome run = runExport({"--seconds", "12", "out.wav"}, noDisplay, dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  WavFile wav = readWav(readFile(dir + "/out.wav"));
+  ASSERT_EQ(wav.data.size(), (size_t)12 * 44100 * 4);
+  int loudest = 0;
+  for (size_t i = 0; i < wav.data.size(); i += 2)
+    loudest = std::max(loudest, std::abs((int)(int16_t)word(wav.data, i, 2)));
+  EXPECT_GT(loudest, 1600) << "the hits after 10 s are missing";
 }
 
 bool isWav(const std::string &path) { return readFile(path).compare(0, 4, "RIFF") == 0; }
