@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"PathTooLong", {"@/" + std::string(4100, 'n') + "/a.mp4"}, "too long"},
         Refusal{"MissingFolder", {"@/missing/a.mp4"}}, Refusal{"OutputIsAFolder", {"@/folder.mp4"}},
         Refusal{"OutputInAFile", {"@/long.txt/a.mp4"}, "Not a directory"},
-        Refusal{"SymbolicLinkLoop", {"@/loop.mp4"}, "Too many levels of symbolic links"}),
+        Refusal{"SymbolicLinkLoop", {"@/loop.mp4"}, "Too many levels of symbolic links"},
+        Refusal{"ControlCharactersInTheName", {"@/a\nb\033[2J.avi"}, "a<U+000A>b<U+001B>[2J.avi"}),
     [](const testing::TestParamInfo<Refusal> &info) { return std::string(info.param.name); });
 
 // A copy of the program with no snd/ and img/ where it runs, beside it or in an installation
