@@ -47,15 +47,18 @@ static void endHelpers() {
 
 void quit(int status) {
   endHelpers();
+  endProgress();
   fflush(stderr);
   // A child leaves the static objects it shares with its parent alone.
   if (inChild) _exit(status);
   exit(status);
 }
 
-// Interrupted: no file (it has no name yet), no helpers, and death by the same signal.
+// Interrupted: no file (it has no name yet), no helpers, the progress line ended, and death
+// by the same signal.
 static void interrupted(int sig) {
   endHelpers();
+  endProgress();
   signal(sig, SIG_DFL);
   raise(sig);
 }

@@ -46,7 +46,7 @@ void encodeSound(const ExportRequest &request, int64_t soundFrames, int into) {
   close(samples[1]);
   // A failed ffmpeg stops reading: its report comes first.
   awaitEncoder(encoder, "the sound");
-  if (!written) fail(1, "the sound could not be handed to ffmpeg");
+  if (!written) fail(1, "ffmpeg stopped reading the sound and ended without saying why");
 }
 
 static void put16(uint8_t *&at, uint32_t v) {
@@ -92,7 +92,7 @@ bool writeWav(int fd, int64_t soundFrames, bool floats) {
   uint8_t header[64];
   if (!writeAll(fd, header, wavHeader(header, soundFrames, floats))) return false;
   startSound();
-  startProgress("seconds");
+  startProgress("seconds", "");
   const int64_t seconds = (soundFrames + mixRate - 1) / mixRate;
   static float mix[tickFrames * 2];
   static uint8_t bytes[tickFrames * 2 * 4];
