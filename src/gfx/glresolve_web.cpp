@@ -30,4 +30,4 @@ static void *linkedGl(const char *name) {
   return nullptr;
 }
 
-void resolveEntryPoints() { resolveGlOrExit(linkedGl); }
+bool resolveEntryPoints() { return resolveGl(linkedGl); }

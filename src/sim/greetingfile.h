@@ -9,7 +9,6 @@
 // code page 1252 (Windows-1252) keeps its code there and shows its cell of the glyph atlas;
 // any other gets 33 + (c mod 90), c its first code point, and a glyph cell of its own.
 //
-//   takeGreetingOption(argc, argv, program)   "--greeting FILE" out of a command line, loaded
 //   readGreeting(path, why, whySize)          FILE ("-": standard input) as the greeting
 //   decodeGreeting(bytes, size, out, ...)     the decoder itself
 //   cp1252Char(code)                          the Unicode character of a code, -1 for none
@@ -46,13 +45,9 @@ struct DecodedGreeting {
 // The greeting readGreeting took last; null while the built-in greeting falls.
 extern const DecodedGreeting *loadedGreeting;
 
-// Removes "--greeting FILE" from argv (wherever it stands), makes FILE the world's greeting
-// and returns the new argc. Bad input prints "program: reason" on standard error and ends
-// the process with status 2. Without the option the built-in greeting stays.
-int takeGreetingOption(int argc, char **argv, const char *program);
-
 // Reads and decodes FILE into the world's greeting (and rewinds textCursor). On failure the
-// greeting is unchanged and why holds "FILE: reason" (no newline).
+// greeting is unchanged and why holds "FILE: reason" (no newline), FILE as printable() shows
+// it. A UTF-8 name opens on every system.
 bool readGreeting(const char *path, char *why, size_t whySize);
 
 // Decodes size bytes of UTF-8 into out. On failure why holds the reason (no newline).

@@ -5,7 +5,7 @@
 // velocities are per tick, lifetimes and ages count ticks.
 //
 //   setupRamps()   once at start-up: the two ramps in slots 0 and 1
-//   stepWorld()    one tick; reads simTimeMs as the tick's start time
+//   stepWorld()    one tick; reads simTimeMs as the tick's start time, then advances it by 10
 //
 // Sound leaves the world only through soundOutlet (see below); a null entry is silent.
 #pragma once
@@ -43,7 +43,7 @@ extern const char *greetingText;
 // The glyph of each code's Letter, or null: every Letter shows the atlas cell of its code.
 extern const uint16_t *greetingGlyphs;
 
-// Simulation clock in ms, advanced by the main loop by 10 after each tick.
+// Simulation clock in ms, advanced by 10 at the end of each tick (stepWorld).
 extern int32_t simTimeMs;
 
 void setupRamps();

@@ -22,6 +22,7 @@ static const std::string buildDir = RUVO_BUILD_DIR;
 // `more` holds (it is shown the picture), grabs the picture, and ends it with Escape; returns
 // the exit status. `titled` runs as soon as the title shows: the hold begins right after it,
 // with five black frames.
+static std::string grabbedErr;  // standard error of the last run
 static int runAndGrab(const std::vector<std::string> &env, std::vector<uint32_t> *pixels,
                       const char *shotName, const std::vector<std::string> &args = {"window"},
                       const std::function<void()> &titled = {},
@@ -48,6 +49,7 @@ static int runAndGrab(const std::vector<std::string> &env, std::vector<uint32_t>
   sendKey(d, w, XK_Escape, true);
   sendKey(d, w, XK_Escape, false);
   int status = waitExit(p, 5);
+  grabbedErr = readFile(p.err);
   XCloseDisplay(d);
   return status;
 }
@@ -99,10 +101,18 @@ TEST(Scene, ChineseGreetingDrawsItsCharacters) {
   expectGlyphsOnDiscs("新年快乐 恭喜发财 万事如意", "chinese-greeting.png");
 }
 
+// Without a sound device, one the sound library cannot find (whose search it would report
+// in lines of its own) or a driver that does not exist, it says so in one line of its own.
 TEST(Scene, WithoutAnyAudioDeviceItRunsAndDrawsSilently) {
-  std::vector<uint32_t> pixels;
-  EXPECT_EQ(runAndGrab({"SDL_AUDIODRIVER=no-such-driver"}, &pixels, "no-audio.png"), 0);
-  expectScene(pixels);
+  const std::vector<std::string> noDevices[] = {
+      {"SDL_AUDIODRIVER=no-such-driver"}, {"SDL_AUDIODRIVER=alsa", "AUDIODEV=ruvo-no-such-pcm"}};
+  for (const std::vector<std::string> &env : noDevices) {
+    std::vector<uint32_t> pixels;
+    EXPECT_EQ(runAndGrab(env, &pixels, "no-audio.png"), 0) << env[0];
+    expectScene(pixels);
+    EXPECT_EQ(grabbedErr.rfind("ruvo: no sound device: ", 0), 0u) << grabbedErr;
+    EXPECT_EQ(grabbedErr.find('\n'), grabbedErr.size() - 1) << grabbedErr;
+  }
 }
 
 static bool sounded;
@@ -112,10 +122,7 @@ static void heardPlayClocked(double, int32_t, int32_t, float, float) { sounded =
 // The simulation time, in seconds, of the tick in which the world first makes a sound.
 static double firstSoundTime() {
   startWorld({heardPlay, heardPlayClocked});
-  for (sounded = false; !sounded;) {
-    stepWorld();
-    simTimeMs += 10;
-  }
+  for (sounded = false; !sounded;) stepWorld();
   return (simTimeMs - 10) / 1000.0;
 }
 

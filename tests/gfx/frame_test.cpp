@@ -7,6 +7,7 @@
 #include "gfx.h"
 #include "glrecorder.h"
 #include "glyphcells.h"
+#include "worldstart.h"
 
 namespace {
 
@@ -35,16 +36,6 @@ Args colourOf(uint32_t argb) {
           (argb >> 24) / 256.0};
 }
 
-void putBody(int slot, int32_t kind, float x, float y, float radius, int8_t ch = 'A') {
-  Body &b = bodies[slot];
-  b.life = 5000;
-  b.kind = kind;
-  b.x = x;
-  b.y = y;
-  b.radius = radius;
-  b.ch = ch;
-}
-
 void putSpark(int slot, float x, float y, int32_t life, int32_t age) {
   sparks[slot] = {x, y, life, age};
 }
@@ -52,7 +43,7 @@ void putSpark(int slot, float x, float y, int32_t life, int32_t age) {
 class Frame : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetWorld();
+    startWorld();
     layerTex[0] = 11;
     layerTex[1] = 12;
     layerTex[2] = 13;
@@ -89,10 +80,10 @@ TEST_F(Frame, CallsPerBodyAndSpark) {
       {"spark of age 69", [] { putSpark(0, 480, 270, 1, 69); }, 406},
       {"spark without life", [] { putSpark(0, 480, 270, 0, 69); }, 0},
       {"pebble", [] { putBody(5, Pebble, 100, 100, 8); }, 38},
-      {"letter of radius 20", [] { putBody(5, Letter, 100, 100, 20); }, 183},
+      {"letter of radius 20", [] { putBody(5, Letter, 100, 100, 20, 'A'); }, 183},
       {"free slot",
        [] {
-         putBody(5, Letter, 100, 100, 20);
+         putBody(5, Letter, 100, 100, 20, 'A');
          bodies[5].life = 0;
        },
        0},
@@ -100,7 +91,7 @@ TEST_F(Frame, CallsPerBodyAndSpark) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    resetWorld();
+    startWorld();
     c.put();
     useGlRecorder();
     drawFrame(afterIntro);

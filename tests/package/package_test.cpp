@@ -1,5 +1,6 @@
-// The Debian package: its control fields, lintian's verdict, the unpacked layout and manual
-// page, and the launcher starting the program from an unrelated working directory.
+// The Debian package: its control fields, lintian's verdict, the unpacked layout, desktop
+// entry, software-centre metadata, licence and manual pages, and the launcher starting the
+// program from an unrelated working directory.
 #include <X11/keysym.h>
 #include <glob.h>
 #include <gtest/gtest.h>
@@ -11,8 +12,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app.h"
 #include "runner.h"
@@ -70,7 +72,7 @@ TEST(Package, ControlFieldsNameVersionMaintainerAndWorkedOutDependencies) {
   } fields[] = {
       {"Package", "ruvo"},    {"Version", RUVO_VERSION},
       {"Architecture", arch}, {"Maintainer", "Ruvo developers <ruvo@example.org>"},
-      {"Section", "games"},
+      {"Section", "video"},
   };
   for (const auto &f : fields)
     EXPECT_EQ(trimmed(shell("dpkg-deb --field '" + deb + "' " + f.field, &status)), f.value)
@@ -79,7 +81,7 @@ TEST(Package, ControlFieldsNameVersionMaintainerAndWorkedOutDependencies) {
   std::string depends = shell("dpkg-deb --field '" + deb + "' Depends", &status);
   for (const char *library : {"libc6", "libsdl2-2.0-0"})
     EXPECT_NE(depends.find(library), std::string::npos) << depends;
-  EXPECT_EQ(trimmed(shell("dpkg-deb --field '" + deb + "' Recommends", &status)), "ffmpeg");
+  EXPECT_EQ(trimmed(shell("dpkg-deb --field '" + deb + "' Recommends", &status)), "ffmpeg, libegl1");
 
   // A summary line and an extended description below it.
   std::string description = shell("dpkg-deb --field '" + deb + "' Description", &status);
@@ -87,18 +89,22 @@ TEST(Package, ControlFieldsNameVersionMaintainerAndWorkedOutDependencies) {
   EXPECT_GE(std::count(description.begin(), description.end(), '\n'), 3) << description;
 }
 
-TEST(Package, LintianFindsNoErrors) {
+// The lines of a checker's report that are warnings or errors ("W: ..." or "E: ...").
+static std::string warningsAndErrors(const std::string &report) {
+  std::istringstream lines(report);
+  std::string line, found;
+  while (std::getline(lines, line))
+    if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) found += line + "\n";
+  return found;
+}
+
+TEST(Package, LintianReportsNoWarningOrError) {
   std::string deb = debFile();
   ASSERT_NE(deb, "");
   int status;
-  std::istringstream report(shell("lintian '" + deb + "' 2>/dev/null", &status));
-  std::string line, errors;
-  while (std::getline(report, line)) {
-    if (line.rfind("E: ", 0) == 0) errors += line + "\n";
-    if (line.rfind("W: ", 0) == 0) std::cout << "lintian warns: " << line << "\n";
-  }
-  EXPECT_EQ(errors, "");
-  EXPECT_EQ(status, 0);
+  std::string report = shell("lintian --fail-on warning,error '" + deb + "' 2>/dev/null", &status);
+  EXPECT_EQ(warningsAndErrors(report), "");
+  EXPECT_EQ(status, 0) << report;
 }
 
 // The package unpacked with dpkg-deb -x into a fresh root of its own.
@@ -129,7 +135,6 @@ TEST_F(Unpacked, ProgramLaunchersAndAssetsInPlace) {
   for (const char *program :
        {"/usr/lib/ruvo/ruvo", "/usr/bin/ruvo", "/usr/lib/ruvo/ruvo-export", "/usr/bin/ruvo-export"})
     EXPECT_EQ(access((root + program).c_str(), X_OK), 0) << program;
-  EXPECT_EQ(canonical(root + "/usr/games/ruvo"), canonical(root + "/usr/bin/ruvo"));
 
   // Every file the program reads, and every icon, as the build made it (or absent with it).
   std::vector<std::pair<std::string, std::string>> assets;  // in the build, in the package
@@ -147,8 +152,13 @@ TEST_F(Unpacked, ProgramLaunchersAndAssetsInPlace) {
         << a.first << " differs from " << a.second;
 }
 
-TEST_F(Unpacked, DesktopEntryStartsTheInstalledCommand) {
-  std::istringstream entry(readFile(root + "/usr/share/applications/ruvo.desktop"));
+TEST_F(Unpacked, DesktopEntryIsValidAndStartsTheInstalledCommand) {
+  int status;
+  std::string entryPath = root + "/usr/share/applications/org.example.ruvo.desktop";
+  EXPECT_EQ(shell("desktop-file-validate '" + entryPath + "' 2>&1", &status), "");
+  EXPECT_EQ(status, 0);
+
+  std::istringstream entry(readFile(entryPath));
   std::string line;
   int commands = 0;
   bool category = false;
@@ -158,12 +168,72 @@ TEST_F(Unpacked, DesktopEntryStartsTheInstalledCommand) {
       EXPECT_EQ(access((root + "/usr/bin/" + command).c_str(), X_OK), 0) << line;
       ++commands;
     }
+    if (line.rfind("Icon=", 0) == 0)
+      for (int size : {16, 32, 48, 64, 128, 256}) {
+        std::string n = std::to_string(size);
+        std::string icon = "/usr/share/icons/hicolor/" + n + "x" + n + "/apps/" + line.substr(5);
+        EXPECT_EQ(access((root + icon + ".png").c_str(), R_OK), 0) << icon;
+      }
     if (line.rfind("Categories=", 0) == 0)
       category =
           line.find("Game;") != std::string::npos || line.find("AudioVideo;") != std::string::npos;
   }
   EXPECT_GT(commands, 0);
   EXPECT_TRUE(category);
+}
+
+// What software centres read: valid as appstreamcli checks an installed tree (its desktop
+// entry found by the launchable id), with the changelog's newest release and a screenshot
+// whose image the source tree holds, for the site to serve.
+TEST_F(Unpacked, SoftwareCentreMetadataIsValidAndNamesTheRelease) {
+  int status;
+  std::string report = shell(
+      "appstreamcli validate-tree --no-net --pedantic --explain '" + root + "' 2>&1", &status);
+  EXPECT_EQ(warningsAndErrors(report), "");
+  EXPECT_EQ(status, 0) << report;
+
+  std::string metainfo = readFile(root + "/usr/share/metainfo/org.example.ruvo.metainfo.xml");
+  for (const char *part : {"<id>org.example.ruvo</id>", "<project_license>MIT</project_license>",
+                           "<release version=\"" RUVO_VERSION "\" date=\"" RUVO_DATE "\"/>",
+                           "<launchable type=\"desktop-id\">org.example.ruvo.desktop</launchable>",
+                           "<content_rating type=\"oars-1.1\"/>", "<provides>", "<description>"})
+    EXPECT_NE(metainfo.find(part), std::string::npos) << part;
+
+  const std::string site = "https://ruvo.example.org/";
+  size_t at = metainfo.find(">" + site);
+  ASSERT_NE(at, std::string::npos) << "no screenshot on " << site;
+  at += 1 + site.size();
+  std::string image = metainfo.substr(at, metainfo.find('<', at) - at);
+  EXPECT_EQ(readFile(RUVO_SOURCE_DIR "/packaging/" + image).compare(0, 8, "\x89PNG\r\n\x1a\n"), 0)
+      << image;
+}
+
+// The copyright file names the MIT licence (Expat, as Debian calls it) for all files, and
+// a stand-alone licence paragraph carries its whole text as LICENSE holds it (indented, a
+// blank line written " ."; a line of blanks alone would end the paragraph).
+TEST_F(Unpacked, CopyrightCarriesTheLicence) {
+  std::istringstream copyright(readFile(root + "/usr/share/doc/ruvo/copyright"));
+  std::vector<std::vector<std::string>> paragraphs(1);
+  std::string line;
+  while (std::getline(copyright, line))
+    if (line.find_first_not_of(" \t") == std::string::npos)
+      paragraphs.emplace_back();
+    else
+      paragraphs.back().push_back(line);
+
+  bool named = false;
+  std::string licence;
+  for (const auto &p : paragraphs) {
+    if (p.empty()) continue;
+    if (p[0] == "Files: *") named = std::find(p.begin(), p.end(), "License: Expat") != p.end();
+    if (p[0] == "License: Expat")
+      for (size_t i = 1; i < p.size(); ++i) licence += (p[i] == " ." ? "" : p[i].substr(1)) + "\n";
+  }
+  EXPECT_TRUE(named);
+  std::string text = readFile(RUVO_SOURCE_DIR "/LICENSE");
+  ASSERT_EQ(text.rfind("MIT License\n", 0), 0u);
+  ASSERT_NE(text.find("Permission"), std::string::npos);
+  EXPECT_EQ(licence, text.substr(text.find("Permission")));
 }
 
 TEST_F(Unpacked, ManualPagesRenderWithoutWarnings) {
@@ -222,14 +292,14 @@ TEST_F(Unpacked, InstalledUnderAnyPrefixTheExportWorksAlike) {
 }
 
 // Without a display the program says so at once: proof that the launcher found and ran it,
-// called by its path, through the games link, or through a link of the user's elsewhere.
+// called by its path or through a link of the user's elsewhere.
 TEST_F(Unpacked, EachLauncherRunsTheProgramFromAnywhere) {
   ASSERT_EQ(mkdir((root + "/elsewhere").c_str(), 0755), 0);
   ASSERT_EQ(symlink((root + "/usr/bin/ruvo").c_str(), (root + "/elsewhere/ruvo").c_str()), 0);
-  for (const char *launcher : {"/usr/bin/ruvo", "/usr/games/ruvo", "/elsewhere/ruvo"}) {
+  for (const char *launcher : {"/usr/bin/ruvo", "/elsewhere/ruvo"}) {
     program = launchPath(root + launcher, "/", {"window"},
                          {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
-    EXPECT_EQ(waitExit(program, 10), 0) << launcher;
+    EXPECT_EQ(waitExit(program, 10), 1) << launcher;
     EXPECT_NE(readFile(program.err).find("Video initialization failed: "), std::string::npos)
         << launcher << ": " << readFile(program.err);
   }

@@ -1,5 +1,5 @@
 // greetingfile_test.cpp - a greeting of one's own: UTF-8 texts through the decoder, good and
-// bad, and the file and command-line option around it.
+// bad, and the file around it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -333,6 +333,10 @@ TEST_F(GreetingFile, RefusalsNameTheFileAndKeepTheGreeting) {
       {"/nonexistent/greeting.txt",
        "cannot read the greeting \"/nonexistent/greeting.txt\": No such file or directory"},
       {"/tmp", "cannot read the greeting \"/tmp\": Is a directory"},
+      // A name that would break the message's line or steer the terminal is shown escaped.
+      {"/nonexistent/a\nb\x1b[2J\xff.txt",
+       "cannot read the greeting \"/nonexistent/a<U+000A>b<U+001B>[2J<0xFF>.txt\": No such file "
+       "or directory"},
   };
   for (const auto &c : cases) {
     EXPECT_FALSE(readGreeting(c.path.c_str(), why, sizeof why)) << c.path;
@@ -347,36 +351,6 @@ TEST_F(GreetingFile, AHugeFileIsRefusedAsTooLong) {
   char why[1024];
   EXPECT_FALSE(readGreeting(huge.path.c_str(), why, sizeof why));
   EXPECT_EQ(std::string(why), huge.path + ": more than 65536 characters");
-}
-
-TEST_F(GreetingFile, TheOptionLeavesTheOtherArgumentsInOrder) {
-  TextFile file("Ñ");
-  std::string program = "ruvo", window = "window", option = "--greeting", other = "x";
-  char *argv[] = {&program[0], &window[0], &option[0], &file.path[0], &other[0], nullptr};
-  ASSERT_EQ(takeGreetingOption(5, argv, "ruvo"), 3);
-  EXPECT_STREQ(argv[1], "window");
-  EXPECT_STREQ(argv[2], "x");
-  EXPECT_EQ(argv[3], nullptr);
-  EXPECT_STREQ(greetingText, "\xd1");
-
-  char *alone[] = {&program[0], &window[0], nullptr};
-  EXPECT_EQ(takeGreetingOption(2, alone, "ruvo"), 2);
-  EXPECT_STREQ(greetingText, "\xd1");
-}
-
-TEST_F(GreetingFile, BadOptionsEndWithOneLineAndStatusTwo) {
-  TextFile bad("日本\x01");
-  std::string program = "ruvo-trace", option = "--greeting", text = "--text";
-  char *noFile[] = {&program[0], &text[0], &option[0], nullptr};
-  EXPECT_EXIT(takeGreetingOption(3, noFile, "ruvo-trace"), testing::ExitedWithCode(2),
-              "^ruvo-trace: --greeting wants a FILE \\(- for standard input\\)\n$");
-  char *twice[] = {&program[0], &option[0], &bad.path[0], &option[0], &bad.path[0], nullptr};
-  EXPECT_EXIT(takeGreetingOption(5, twice, "ruvo-trace"), testing::ExitedWithCode(2),
-              "^ruvo-trace: one --greeting only\n$");
-  char *unshown[] = {&program[0], &option[0], &bad.path[0], nullptr};
-  EXPECT_EXIT(takeGreetingOption(3, unshown, "ruvo-trace"), testing::ExitedWithCode(2),
-              "^ruvo-trace: " + bad.path +
-                  ": line 1, column 3: the control character U\\+0001 cannot be shown\n$");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "gfx.h"
@@ -15,7 +16,15 @@
 #include "xserver.h"
 
 int main(int argc, char **argv) {
-  argc = takeGreetingOption(argc, argv, "web-reference");
+  char why[1024];
+  if (argc > 2 && !strcmp(argv[1], "--greeting")) {
+    if (!readGreeting(argv[2], why, sizeof why)) {
+      fprintf(stderr, "web-reference: %s\n", why);
+      return 2;
+    }
+    argv += 2;
+    argc -= 2;
+  }
   long t = argc == 3 ? strtol(argv[1], nullptr, 10) : -1;
   if (t < 0 || t > 1000000) {
     fprintf(stderr, "usage: web-reference [--greeting FILE] T OUT.png  (T in ms, 0 to 1000000)\n");
@@ -25,12 +34,10 @@ int main(int argc, char **argv) {
   setupRamps();  // the sound outlet stays empty: the world runs silent
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_Init(SDL_INIT_VIDEO) < 0) return 1;
-  setupVideo(2);
+  const char *reason;
+  if (setupVideo(Windowed, &reason) != VideoReady) return 1;
   loadFrameImages();
-  for (long i = 0; i < (t + 9) / 10; ++i) {
-    stepWorld();
-    simTimeMs += 10;
-  }
+  for (long i = 0; i < (t + 9) / 10; ++i) stepWorld();
   drawFrame((int32_t)t);
   std::vector<unsigned char> rgb(960 * 540 * 3);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -113,14 +114,32 @@ class Ruvo : public testing::Test {
     program = wine(cwd, {"ruvo.exe", "window"}, env);
     return findWindow(display, program.pid, 30);
   }
+  std::vector<uint32_t> picture(Window w) {
+    int width, height;
+    return grabWindow(display, w, &width, &height);
+  }
+  // The title shows just before the hold (Wine hands it to the X server with the first
+  // events the hold reads), then the black frames stand until the picture fades in, five
+  // seconds later. Needs the managed X11 driver, which names and frames the window.
+  void waitThroughTheHold(Window w) {
+    ASSERT_TRUE(waitUntil(30, [&] { return titleOf(display, w) == windowTitle; }))
+        << "title: " << titleOf(display, w);
+    double titled = now();
+    ASSERT_TRUE(waitUntil(10, [&] { return allBlack(picture(w)); })) << "no black frames";
+    ASSERT_TRUE(waitUntil(30, [&] {
+      std::vector<uint32_t> pixels = picture(w);
+      return !pixels.empty() && !allBlack(pixels);
+    })) << "the picture never faded in";
+    EXPECT_GT(now() - titled, 4.5) << "something was drawn during the five-second hold";
+  }
   void pressEscape(Window w) {
     sendKey(display, w, XK_Escape, true);
     sendKey(display, w, XK_Escape, false);
   }
 };
 
-// One run through the whole opening: the title and the black hold, the scene after the
-// intro, the sound, and Escape's release.
+// One run through the whole opening: the black hold, the title, the scene after the intro,
+// the sound, and Escape's release. Each step waits for what it looks for, with a deadline.
 TEST_F(Ruvo, TitleHoldSceneSoundAndEscape) {
   managed = true;
   setManaged(true);
@@ -132,20 +151,22 @@ TEST_F(Ruvo, TitleHoldSceneSoundAndEscape) {
   EXPECT_EQ(width, 960);
   EXPECT_EQ(height, 540);
 
-  sleepSeconds(2.0);  // inside the five-second hold
-  std::vector<uint32_t> pixels = grabWindow(display, w, &width, &height);
-  EXPECT_TRUE(allBlack(pixels)) << "something was drawn during the hold";
+  waitThroughTheHold(w);
+  if (HasFatalFailure()) return;
 
-  sleepSeconds(3 + 10 + 6);  // the rest of the hold, the intro, a few letters on their way
-  // Wine hands the title to the X server with the first events read, after the hold.
-  EXPECT_EQ(titleOf(display, w), windowTitle);
-  pixels = grabWindow(display, w, &width, &height);
+  std::vector<uint32_t> pixels;
+  // The intro, then the first letters hopping on the upper ramp.
+  EXPECT_TRUE(waitUntil(60, [&] {
+    pixels = grabWindow(display, w, &width, &height);
+    return colourCount(pixels) > 500 && bluePixelsOverUpperRamp(pixels) > 200;
+  })) << "no scene with a letter disc on the upper ramp";
   savePng(buildDir + "/e2e-shots/wine-after-intro.png", pixels, width, height);
-  ASSERT_EQ(pixels.size(), 960u * 540u);
-  EXPECT_GT(colourCount(pixels), 500u) << "the layers are missing";
-  EXPECT_GT(bluePixelsOverUpperRamp(pixels), 200) << "no letter disc on the upper ramp";
+  EXPECT_EQ(pixels.size(), 960u * 540u);
 
-  sleepSeconds(2.0);
+  // The first contact sounds about 16 s into the sound; five seconds after it are enough.
+  const size_t enough = (size_t)(23 * 44100);
+  EXPECT_TRUE(waitUntil(60, [&] { return soundFramesWritten(raw) >= enough; }))
+      << "too little audio written: " << soundFramesWritten(raw) << " frames";
   pressEscape(w);
   EXPECT_EQ(waitExit(program, 10), 0);
 
@@ -153,7 +174,7 @@ TEST_F(Ruvo, TitleHoldSceneSoundAndEscape) {
   remove(raw.c_str());
   std::vector<float> samples(bytes.size() / 4);
   memcpy(samples.data(), bytes.data(), samples.size() * 4);
-  ASSERT_GT(samples.size() / 2, (size_t)(22 * 44100)) << "too little audio written";
+  ASSERT_GE(samples.size() / 2, enough) << "too little audio written";
   size_t first = 0;
   while (first < samples.size() && std::fabs(samples[first]) < 1e-4f) ++first;
   double onset = (double)(first / 2) / 44100;
@@ -178,9 +199,12 @@ TEST_F(Ruvo, RunsFromAFolderWithoutAssets) {
   ASSERT_EQ(shell("rm -rf '" + bare + "' && mkdir '" + bare + "' && cp '" + app + "/ruvo.exe' '" +
                   bare + "/'"),
             0);
+  managed = true;
+  setManaged(true);
   Window w = start(bare, {"SDL_AUDIODRIVER=dummy"});
   ASSERT_NE(w, 0u);
-  sleepSeconds(6.0);
+  waitThroughTheHold(w);  // the intro fades in over plain colour
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(stillRunning(program));
   pressEscape(w);
   EXPECT_EQ(waitExit(program, 10), 0);
@@ -242,7 +266,7 @@ TEST_F(Ruvo, WithoutTheGlLibraryVideoModeSetFails) {
                  {"SDL_AUDIODRIVER=dummy",
                   "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe,"
                   "opengl32=d"});
-  EXPECT_EQ(waitExit(program, 30), 0);
+  EXPECT_EQ(waitExit(program, 30), 1);
   std::string err = readFile(program.err);
   const std::string prefix = "Video mode set failed: ";
   size_t at = err.rfind(prefix);
@@ -250,4 +274,101 @@ TEST_F(Ruvo, WithoutTheGlLibraryVideoModeSetFails) {
   EXPECT_GT(err.size(), at + prefix.size() + 1) << "SDL's reason is missing";
   EXPECT_EQ(err.back(), '\n');
   EXPECT_EQ(readFile(program.out), "");
+}
+
+// Standard error as text: Windows ends its lines in "\r\n".
+static std::string errorText(const Program &p) {
+  std::string text = readFile(p.err);
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+// A folder and files named in Cyrillic and Han, beside the programs, for the cases below.
+static const std::string scriptsFolder = "новый 新年";
+static void makeScriptsFolder() {
+  std::string folder = windowsDir + "/" + scriptsFolder;
+  ASSERT_EQ(shell("rm -rf '" + folder + "' && mkdir '" + folder + "'"), 0);
+  auto put = [&](const std::string &name, const std::string &text) {
+    FILE *f = fopen((folder + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  };
+  put("новый.txt", "Grüße");
+  put("新年.txt", "Bonne année");
+  put("плохо.txt", "\xff");
+}
+
+// The trace tool takes its arguments from the wide command line and opens them through the
+// wide API: a name in any script, in any folder, and its refusals name it as given.
+TEST(Trace, ReadsGreetingsNamedInAnyScript) {
+  ASSERT_NE(windowsDir, "");
+  makeScriptsFolder();
+  const std::string folder = windowsDir + "/" + scriptsFolder;
+  const struct {
+    std::string cwd;
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {folder,
+       {"--greeting", "новый.txt", "--text"},
+       0,
+       "Gr\xfc\xdf"
+       "e\n",
+       ""},
+      {folder,
+       {"--greeting=新年.txt", "--text"},
+       0,
+       "Bonne ann\xe9"
+       "e\n",
+       ""},
+      {windowsDir,
+       {"--greeting", scriptsFolder + "/新年.txt", "--text"},
+       0,
+       "Bonne ann\xe9"
+       "e\n",
+       ""},
+      {folder,
+       {"--greeting", "нет.txt", "--text"},
+       2,
+       "",
+       "ruvo-trace: cannot read the greeting \"нет.txt\": No such file or directory\n"},
+      {folder,
+       {"--greeting", "плохо.txt", "--text"},
+       2,
+       "",
+       "ruvo-trace: плохо.txt: invalid UTF-8 at byte offset 0\n"},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> args = {windowsDir + "/ruvo-trace.exe"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Program p = wine(c.cwd, args);
+    EXPECT_EQ(waitExit(p, 60), c.status) << c.args[1];
+    EXPECT_EQ(readFile(p.out), c.out) << c.args[1];
+    EXPECT_EQ(errorText(p), c.err) << c.args[1];
+  }
+  endWine();
+  EXPECT_EQ(shell("rm -rf '" + folder + "'"), 0);
+}
+
+// ruvo.exe, entered through SDL's wide command line, reads a greeting named in any script,
+// and names one it refuses as it was given.
+TEST_F(Ruvo, ReadsAGreetingNamedInAnyScript) {
+  makeScriptsFolder();
+  const std::string folder = scriptsFolder + "/";
+  program = wine(app, {"ruvo.exe", "--greeting", windowsDir + "/" + folder + "плохо.txt"},
+                 {"SDL_AUDIODRIVER=dummy"});
+  EXPECT_EQ(waitExit(program, 30), 2);
+  EXPECT_EQ(errorText(program),
+            "ruvo: " + windowsDir + "/" + folder + "плохо.txt: invalid UTF-8 at byte offset 0\n");
+  program =
+      wine(app, {"ruvo.exe", "--greeting=" + windowsDir + "/" + folder + "新年.txt", "window"},
+           {"SDL_AUDIODRIVER=dummy"});
+  Window w = findWindow(display, program.pid, 30);
+  ASSERT_NE(w, 0u) << readFile(program.err);
+  requestClose(display, w);
+  EXPECT_EQ(waitExit(program, 15), 0);
+  EXPECT_EQ(readFile(program.err), "");
+  EXPECT_EQ(shell("rm -rf '" + windowsDir + "/" + scriptsFolder + "'"), 0);
 }
