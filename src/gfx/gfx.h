@@ -32,7 +32,7 @@ void setupView(int32_t width, int32_t height);
 
 // Errors of the window system (displayerrors_x11.cpp; displayerrors_sdl.cpp where SDL reports
 // every failure itself):
-//   watchDisplayErrors(endWith)  before SDL starts: errors of the window's making are kept
+//   watchDisplayErrors(ending)   before SDL starts: errors of the window's making are kept
 //                         instead of ending the process; an X error after it that is not the
 //                         window's destruction, or a lost display connection, calls endWith
 //                         with one line saying which ("X error: ...", "Display connection
@@ -40,7 +40,7 @@ void setupView(int32_t width, int32_t height);
 //   windowSetupError(w)   once the window and context are made: the first error met until
 //                         then, in words, or null
 //   windowLost()          the window has been destroyed from outside
-void watchDisplayErrors(void (*endWith)(const char *line));
+void watchDisplayErrors(void (*ending)(const char *line));
 const char *windowSetupError(SDL_Window *made);
 bool windowLost();
 

@@ -81,7 +81,8 @@ TEST(Package, ControlFieldsNameVersionMaintainerAndWorkedOutDependencies) {
   std::string depends = shell("dpkg-deb --field '" + deb + "' Depends", &status);
   for (const char *library : {"libc6", "libsdl2-2.0-0"})
     EXPECT_NE(depends.find(library), std::string::npos) << depends;
-  EXPECT_EQ(trimmed(shell("dpkg-deb --field '" + deb + "' Recommends", &status)), "ffmpeg, libegl1");
+  EXPECT_EQ(trimmed(shell("dpkg-deb --field '" + deb + "' Recommends", &status)),
+            "ffmpeg, libegl1");
 
   // A summary line and an extended description below it.
   std::string description = shell("dpkg-deb --field '" + deb + "' Description", &status);

@@ -58,7 +58,7 @@ static int32_t readSeconds(const char *text) {
   char *end;
   errno = 0;
   double seconds = strtod(text, &end);
-  if (end == text || *end || errno || !(seconds >= 0.001 && seconds <= maxDurationMs / 1000))
+  if (end == text || *end || errno || !(seconds >= 0.001 && seconds <= maxDurationMs / 1000.0))
     fail(2, "--seconds wants a number of seconds from 0.001 to 86400, not \"%s\"", text);
   return (int32_t)std::round(seconds * 1000);
 }
