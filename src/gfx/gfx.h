@@ -34,7 +34,7 @@ void setupView(int32_t width, int32_t height);
 // every failure itself):
 //   watchDisplayErrors(ending)   before SDL starts: errors of the window's making are kept
 //                         instead of ending the process; an X error after it that is not the
-//                         window's destruction, or a lost display connection, calls endWith
+//                         window's destruction, or a lost display connection, calls ending
 //                         with one line saying which ("X error: ...", "Display connection
 //                         lost: NAME"; no newline), which must end the process
 //   windowSetupError(w)   once the window and context are made: the first error met until
