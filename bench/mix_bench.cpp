@@ -10,8 +10,8 @@ static const unsigned bufferFrames = 2048;
 static const unsigned sampleRate = 44100;
 
 // A 2 s mono tone through the real encoder and decoder.
-static Wav &twoSecondSample() {
-  static Wav sample;
+static Sample &twoSecondSample() {
+  static Sample sample;
   if (sample.frames() == 0) loadSignal(sample, tone(2 * sampleRate, 220, sampleRate, 0.2f), 1);
   return sample;
 }
@@ -19,12 +19,12 @@ static Wav &twoSecondSample() {
 // `voices` plays of the sample at offsets spread evenly over its length, kept at that many:
 // a voice that ends is started again before the next buffer, like a looping one.
 static void mixVoices(benchmark::State &state, unsigned voices) {
-  Wav &sample = twoSecondSample();
-  Soloud engine;
-  FreeverbFilter reverb;
-  engine.init(Soloud::CLIP_ROUNDOFF, Soloud::NULLDRIVER, sampleRate, bufferFrames, 2);
-  engine.setGlobalFilter(0, &reverb);
-  engine.setFilterParameter(0, 0, FreeverbFilter::WET, 0.25f);
+  Sample &sample = twoSecondSample();
+  Mixer engine;
+  Reverb reverb;
+  engine.start(sampleRate, bufferFrames, Clip::Roundoff);
+  engine.setReverb(reverb);
+  engine.setWet(0.25f);
 
   std::vector<float> out(2 * bufferFrames);
   std::vector<float> preRoll(2 * sample.frames());
@@ -35,7 +35,7 @@ static void mixVoices(benchmark::State &state, unsigned voices) {
   for (auto _ : state) {
     engine.mix(out.data(), bufferFrames);
     benchmark::DoNotOptimize(out.data());
-    for (unsigned v = engine.getActiveVoiceCount(); v < voices; ++v) engine.play(sample, 0.5f, 0);
+    for (unsigned v = engine.activeVoices(); v < voices; ++v) engine.play(sample, 0.5f, 0);
   }
 }
 // The reverb and the clipper alone, over silence.

@@ -58,7 +58,7 @@ struct LimitFolder {
 static std::string limitFolder() {
   static LimitFolder made;
   if (!made.path.empty()) return made.path;
-  std::string folder = made.path = makeTempDir();
+  std::string folder = made.path = makeTempDir("audio");
   mkdir((folder + "/snd").c_str(), 0755);
   struct Kind {
     unsigned channels, rate, frames;
@@ -81,7 +81,7 @@ static void loadSamplesAtLimits(benchmark::State &state) {
     return;
   }
   for (auto _ : state) setupAudioOffline();
-  for (const Wav &slot : noteBank)
+  for (const Sample &slot : noteBank)
     if (slot.frames() == 0) state.SkipWithError("a sample at the limits did not load");
   if (chdir(cwd) != 0) state.SkipWithError("cannot go back");
 }

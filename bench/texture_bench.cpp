@@ -51,7 +51,7 @@ BENCHMARK_CAPTURE(uploadImage, 4096x4096, 4096, 4096)
     ->Unit(benchmark::kMillisecond);
 
 // Decoding alone, the part of an upload that belongs to the image library.
-static void decodeImage(benchmark::State &state, int w, int h) {
+static void decodeWithLibrary(benchmark::State &state, int w, int h) {
   std::string path = testImage(w, h);
   for (auto _ : state) {
     int width, height, channels;
@@ -59,6 +59,6 @@ static void decodeImage(benchmark::State &state, int w, int h) {
   }
   remove(path.c_str());
 }
-BENCHMARK_CAPTURE(decodeImage, 960x540, 960, 540)
+BENCHMARK_CAPTURE(decodeWithLibrary, 960x540, 960, 540)
     ->Name("reference/decode960x540")
     ->Unit(benchmark::kMillisecond);

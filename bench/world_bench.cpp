@@ -31,10 +31,7 @@ static void stepWorldTextPass(benchmark::State &state) {
   quietSound();
   for (auto _ : state) {
     startWorld();
-    for (int i = 0; i < textPassTicks; ++i) {
-      stepWorld();
-      simTimeMs += 10;
-    }
+    for (int i = 0; i < textPassTicks; ++i) stepWorld();
     benchmark::ClobberMemory();
   }
 }

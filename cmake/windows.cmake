@@ -1,20 +1,5 @@
-# The Windows cross build's libraries, from the sysroot that scripts/windows fills. They keep
-# the target names of the native pkg-config set-up, so each library's CMake file serves both.
-set(ENV{PKG_CONFIG_LIBDIR} ${RUVO_WIN_SYSROOT}/lib/pkgconfig)
-set(ENV{PKG_CONFIG_PATH} "")
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis ogg)
-pkg_check_modules(SAMPLERATE REQUIRED IMPORTED_TARGET samplerate)
-
-# SDL2's own package (its pkg-config file would put SDL2main and -mwindows on every program).
-find_package(SDL2 CONFIG REQUIRED)
-add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
-target_link_libraries(PkgConfig::SDL2 INTERFACE SDL2::SDL2-static)
-add_library(PkgConfig::STB INTERFACE IMPORTED)
-target_include_directories(PkgConfig::STB INTERFACE ${RUVO_WIN_SYSROOT}/include/stb)
-target_link_libraries(PkgConfig::STB INTERFACE ${RUVO_WIN_SYSROOT}/lib/libstb.a)
-find_package(Threads REQUIRED)
-
+# What the Windows cross build adds to every target (cmake/mingw-w64-x86_64.cmake is its
+# toolchain; the libraries come from cmake/crossdeps.cmake).
 # windows.h comes in through GL/gl.h: none of its min and max macros.
 add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
 # Static through and through: no DLL beyond Windows' own, the C++ runtime and winpthread included.

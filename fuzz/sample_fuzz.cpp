@@ -1,7 +1,8 @@
-// sample_fuzz.cpp - any bytes as an Ogg Vorbis file through the engine's loader (Wav::loadMem:
-// decoding, down-mix, conversion, the planar layout), and a loaded sample played and mixed on an
-// engine without a device. Before loading, the check sum of every complete Ogg page is made right,
-// so that changed bytes reach the decoder instead of being dropped as a damaged page.
+// sample_fuzz.cpp - any bytes as an Ogg Vorbis file through the engine's loader
+// (Sample::loadBytes: decoding, down-mix, conversion, the planar layout), and a loaded sample
+// played and mixed by a mixer without a device. Before loading, the check sum of every complete Ogg
+// page is made right, so that changed bytes reach the decoder instead of being dropped as a damaged
+// page.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -40,15 +41,15 @@ static void fixPageCrcs(std::vector<uint8_t> &b) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static Soloud *engine = [] {
-    Soloud *e = new Soloud;
-    e->init(Soloud::CLIP_ROUNDOFF, Soloud::NULLDRIVER, 44100, 2048, 2);
+  static Mixer *engine = [] {
+    Mixer *e = new Mixer;
+    e->start(44100, 2048, Clip::Roundoff);
     return e;
   }();
   std::vector<uint8_t> bytes(data, data + size);
   fixPageCrcs(bytes);
-  Wav sample;
-  if (sample.loadMem(bytes.data(), bytes.size(), 44100) != ENGINE_OK) {
+  Sample sample;
+  if (sample.loadBytes(bytes.data(), bytes.size(), 44100) != EngineOk) {
     if (sample.frames() != 0) __builtin_trap();
     return 0;
   }

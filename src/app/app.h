@@ -9,12 +9,17 @@
 #pragma once
 #include <cstdint>
 
+#include "gfx.h"
+#include "process.h"
+
 extern const char windowTitle[];
 
-// The command line, read before anything starts: --help prints the usage and ends with
-// status 0, --greeting FILE sets the greeting (bad input ends with status 2). Returns the
-// argument count for setupVideo, the options left out.
-int readOptions(int argc, char **argv);
+// The command line, read with getopt_long before anything starts: --help prints the usage
+// and --version the name and version, each ending with status 0; --greeting FILE (or
+// --greeting=FILE) sets the greeting; an unknown option beginning with "--" or a greeting
+// that cannot be used ends with one line and status 2. Any other argument, and any after
+// "--", asks for a window.
+WindowMode readOptions(int argc, char **argv);
 
 extern uint32_t startTicks;
 extern int32_t elapsedMs;
@@ -22,9 +27,13 @@ extern int32_t elapsedMs;
 void startUp(int argc, char **argv);
 void presentBlankFrame();
 
-// Ends the process with its static objects' destructors (which stop the sound); one file per
-// platform (ending*.cpp).
-[[noreturn]] void endProgram(int status);
+// The program that cannot start ends with status 1 and its message (the window system's
+// words where "%s" stands): "Video initialization failed: %s" or, after SDL_Quit, "Video mode
+// set failed: %s" on standard error; GL entry points that cannot be called end it with
+// "Something went wrong!" on standard output and status -1. A lost display connection or an
+// unexpected X error ends it with the line watchDisplayErrors gives and status 1.
+[[noreturn]] void endForVideo(VideoOutcome outcome, const char *reason);
+[[noreturn]] void endForDisplay(const char *line);
 
 void pumpEvents();
 void runFrame();
@@ -38,14 +47,18 @@ bool holdIsOver(uint32_t start, uint32_t ms);
 
 // Platform edges, each in a sibling file per system:
 //   watchStopSignals()    from now on the system's stop signals (SIGINT, SIGTERM, SIGHUP) only
-//                         ask the program to stop (signals_posix.cpp, signals_win32.cpp)
+//                         ask the program to stop (signals_posix.cpp, signals_win.cpp)
 //   stopRequested()       whether one has come
 //   chooseVideoDrivers()  the video drivers SDL may try (display_posix.cpp, display_sdl.cpp)
 //   videoInitFailure()    why SDL's video did not start, in words
+//   quietSoundLibrary()   the sound system's library keeps its complaints to itself, so that
+//                         a missing device costs one line of the program's own (sound_posix.cpp,
+//                         sound_sdl.cpp)
 void watchStopSignals();
 bool stopRequested();
 void chooseVideoDrivers();
 const char *videoInitFailure();
+void quietSoundLibrary();
 
 struct FramePlan {
   int32_t ticks;      // stepWorld calls to make (0 to 100)

@@ -1,6 +1,6 @@
 // ending.cpp - the process ends as any C++ program does.
 #include <cstdlib>
 
-#include "app.h"
+#include "process.h"
 
-void endProgram(int status) { exit(status); }
+void leaveProcess(int status) { exit(status); }

@@ -3,9 +3,9 @@
 // callback and tells the page.
 #include <emscripten.h>
 
-#include "app.h"
+#include "process.h"
 
-void endProgram(int status) {
+void leaveProcess(int status) {
   emscripten_force_exit(status);
   __builtin_unreachable();
 }

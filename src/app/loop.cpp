@@ -28,10 +28,7 @@ void runFrame() {
     SDL_Delay(1);
     return;
   }
-  for (int32_t i = 0; i < plan.ticks; ++i) {
-    stepWorld();
-    simTimeMs = (int32_t)((uint32_t)simTimeMs + 10u);
-  }
+  for (int32_t i = 0; i < plan.ticks; ++i) stepWorld();
   drawFrame(elapsedMs);
   SDL_Delay(1);
   SDL_GL_SwapWindow(window);

@@ -5,6 +5,7 @@
 #include "app.h"
 
 int main(int argc, char **argv) {
+  takeStandardDescriptors();
   startUp(argc, argv);
   for (int i = 0; i < 5; ++i) presentBlankFrame();
   holdBlackScreen(5000);

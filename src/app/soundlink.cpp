@@ -3,7 +3,7 @@
 #include "audio.h"
 #include "sim.h"
 
-static Wav &bankSample(int32_t bank, int32_t slot) {
+static Sample &bankSample(int32_t bank, int32_t slot) {
   return bank == NoteSounds ? noteBank[slot] : hitBank[slot];
 }
 

@@ -2,30 +2,43 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string>
 
 #include "app.h"
 #include "audio.h"
 #include "gfx.h"
 #include "sim.h"
 
+void endForVideo(VideoOutcome outcome, const char *reason) {
+  if (outcome == GlUnavailable) endProgram(-1, stdout, "Something went wrong!\n");
+  std::string why = reason;  // SDL_Quit may clear it
+  SDL_Quit();
+  endProgram(1, stderr, "Video mode set failed: %s\n", why.c_str());
+}
+
+void endForDisplay(const char *line) { endProgram(1, stderr, "%s\n", line); }
+
 void startUp(int argc, char **argv) {
   watchStopSignals();
-  watchDisplayErrors();
-  argc = readOptions(argc, argv);
+  watchDisplayErrors(endForDisplay);
+  WindowMode mode = readOptions(argc, argv);
   connectWorldSound();
   setupRamps();
   // Only drivers that show a picture: without a display SDL would otherwise fall back to
   // its offscreen driver and run unseen.
   chooseVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
-    fprintf(stderr, "Video initialization failed: %s\n", videoInitFailure());
+    std::string why = videoInitFailure();
     SDL_Quit();
-    endProgram(0);
+    endProgram(1, stderr, "Video initialization failed: %s\n", why.c_str());
   }
   endIfAsked();
-  setupAudio();
+  quietSoundLibrary();
+  if (!setupAudio()) fprintf(stderr, "ruvo: no sound device: %s\n", SDL_GetError());
   endIfAsked();
-  setupVideo(argc);
+  const char *reason = nullptr;
+  VideoOutcome video = setupVideo(mode, &reason);
+  if (video != VideoReady) endForVideo(video, reason);
   endIfAsked();
   betweenUploadSteps = endIfAsked;
   loadFrameImages();

@@ -1,27 +1,32 @@
-// audio.cpp - the program's engine, reverb and sample banks, and their start-up.
+// audio.cpp - the program's mixer, output, reverb and sample banks, and their start-up.
 #include <cstdio>
 
 #include "audio.h"
 #include "notefiles.h"
+#include "output.h"
 
 // Static objects of one file are built in this order and destroyed in reverse: the
-// samples stop their voices while the engine still runs, and the engine goes last.
-Soloud audioEngine;
-static FreeverbFilter reverb;
-Wav noteBank[noteBankSize];
-Wav hitBank[hitBankSize];
+// samples stop their voices while the device still runs, the device closes, and the mixer
+// goes last.
+Mixer audioEngine;
+static DeviceOutput output;
+static Reverb reverb;
+Sample noteBank[noteBankSize];
+Sample hitBank[hitBankSize];
 
 // Samples are converted to the rate the device granted; one that cannot be used gets one
 // line, and its slot stays silent.
-static void loadSample(Wav &sample, const char *path) {
-  if (int result = sample.load(path, audioEngine.getBackendSampleRate()))
+static void loadSample(Sample &sample, const char *path) {
+  if (EngineResult result = sample.load(path, audioEngine.rate()))
     fprintf(stderr, "%s: %s\n", path, engineResultText(result));
 }
 
-static void startAudio(unsigned backend) {
-  audioEngine.init(Soloud::CLIP_ROUNDOFF, backend, 44100, 2048, 2);
-  audioEngine.setGlobalFilter(0, &reverb);
-  audioEngine.setFilterParameter(0, 0, FreeverbFilter::WET, 0.25f);
+// Without a device (or without asking for one) the mix runs at the rate asked for.
+static bool startAudio(bool withDevice) {
+  bool opened = withDevice && output.open(audioEngine, 44100, 2048) == EngineOk;
+  audioEngine.start(opened ? output.rate() : 44100, 2048, Clip::Roundoff);
+  audioEngine.setReverb(reverb);
+  audioEngine.setWet(0.25f);
   char path[32];
   for (int n = 1; n <= 18; ++n) {
     snprintf(path, sizeof path, "snd/%d.ogg", n);
@@ -31,14 +36,15 @@ static void startAudio(unsigned backend) {
     snprintf(path, sizeof path, "snd/d%d.ogg", n);
     loadSample(hitBank[n - 1], path);
   }
+  return opened;
 }
 
-void setupAudio() { startAudio(Soloud::SDL2); }
+bool setupAudio() { return startAudio(true); }
 
-void setupAudioOffline() { startAudio(Soloud::NULLDRIVER); }
+void setupAudioOffline() { startAudio(false); }
 
-void play(Wav &sample, float volume, float pan) { audioEngine.play(sample, volume, pan); }
+void play(Sample &sample, float volume, float pan) { audioEngine.play(sample, volume, pan); }
 
-void playClocked(double timeSec, Wav &sample, float volume, float pan) {
+void playClocked(double timeSec, Sample &sample, float volume, float pan) {
   audioEngine.playClocked(timeSec, sample, volume, pan);
 }

@@ -1,6 +1,8 @@
-// audio.h - the program's sound: the engine, the global reverb and the two sample banks.
+// audio.h - the program's sound: the mixer and its output, the global reverb and the two
+// sample banks.
 //
-//   setupAudio()                      once at start-up; never fails visibly
+//   setupAudio()                      once at start-up; false without a sound device (SDL
+//                                     says why), and the program goes on silent
 //   setupAudioOffline()               the same set-up without an output device (tools, tests):
 //                                     the mix is pulled with audioEngine.mix()
 //   play(sample, volume, pan)         starts a sample at once
@@ -11,15 +13,15 @@
 #pragma once
 #include "engine/engine.h"
 
-extern Soloud audioEngine;
+extern Mixer audioEngine;
 
 constexpr int noteBankSize = 18;
 constexpr int hitBankSize = 6;
 
-extern Wav noteBank[noteBankSize];
-extern Wav hitBank[hitBankSize];
+extern Sample noteBank[noteBankSize];
+extern Sample hitBank[hitBankSize];
 
-void setupAudio();
+bool setupAudio();
 void setupAudioOffline();
-void play(Wav &sample, float volume, float pan);
-void playClocked(double timeSec, Wav &sample, float volume, float pan);
+void play(Sample &sample, float volume, float pan);
+void playClocked(double timeSec, Sample &sample, float volume, float pan);

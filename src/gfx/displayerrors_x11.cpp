@@ -1,47 +1,56 @@
 // displayerrors_x11.cpp - Xlib's error handlers. Xlib's own ones end the process with status 1
 // and a protocol dump on any error; here an error while the window and its context are made
-// is kept, to be reported as a failed video mode, one that names the window after that means
-// the window was destroyed from outside, and a lost connection ends the process with one line.
+// is kept, to be reported as a failed video mode, and one that names the window after that
+// means the window was destroyed from outside. Any other error, and a lost connection, is
+// handed in one line to the caller's ending.
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 #include "gfx.h"
 
-static int (*xlibDefaultHandler)(Display *, XErrorEvent *);
+static void (*endWith)(const char *line);
 static bool windowMade;
 static bool errorKept;
 static char keptError[160];
 static Window xWindow;
 static volatile bool lost;
 
+static void describe(Display *display, const XErrorEvent *error, char *line, size_t size) {
+  char text[120];
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  snprintf(line, size, "%s (X request %d.%d)", text, error->request_code, error->minor_code);
+}
+
 static int onError(Display *display, XErrorEvent *error) {
   if (!windowMade) {
-    if (!errorKept) {
-      char text[120];
-      XGetErrorText(display, error->error_code, text, sizeof text);
-      snprintf(keptError, sizeof keptError, "%s (X request %d.%d)", text, error->request_code,
-               error->minor_code);
-      errorKept = true;
-    }
+    if (!errorKept) describe(display, error, keptError, sizeof keptError);
+    errorKept = true;
     return 0;
   }
   if (xWindow && error->resourceid == xWindow) {
     lost = true;
     return 0;
   }
-  return xlibDefaultHandler ? xlibDefaultHandler(display, error) : 0;
+  char line[200] = "X error: ";
+  size_t used = strlen(line);
+  describe(display, error, line + used, sizeof line - used);
+  endWith(line);
+  return 0;  // not reached: endWith ends the process
 }
 
 static int onConnectionLost(Display *display) {
-  fprintf(stderr, "Display connection lost: %s\n", DisplayString(display));
-  exit(1);
+  char line[200];
+  snprintf(line, sizeof line, "Display connection lost: %s", DisplayString(display));
+  endWith(line);
+  return 0;  // not reached: Xlib's rule is that this handler does not return
 }
 
-void watchDisplayErrors() {
-  xlibDefaultHandler = XSetErrorHandler(onError);
+void watchDisplayErrors(void (*ending)(const char *line)) {
+  endWith = ending;
+  XSetErrorHandler(onError);
   XSetIOErrorHandler(onConnectionLost);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gfx.h"
+#include "glyphcells.h"
 
 // The intro spans t = 0 to 10000. A negative t only comes after the millisecond clock has
 // run past 2^31 (about 24.8 days): that is long after the intro, and the intro's integer
@@ -34,6 +35,13 @@ void drawBody(const Body &body) {
     float cy = (float)((double)y + (double)r * os[0]);
     float radius = (float)((double)r * os[1]);
     drawCircle(cx, cy, radius, radius, 0x0f000000);
+  }
+  if (body.glyph != 0) {
+    // A colour glyph shows its own colours; its shadow is dark like every other.
+    int32_t cell = body.glyph - 1;
+    drawGlyph(cell, x - 4.0f, y - 4.0f, 0xff000000, 16.0f);
+    drawGlyph(cell, x - 6.0f, y - 6.0f, glyphInColour(cell) ? 0xffffffff : 0xffff7f00, 16.0f);
+    return;
   }
   char text[2] = {(char)body.ch, 0};
   drawText(text, x - 4.0f, y - 4.0f, 0xff000000, 16.0f);

@@ -1,6 +1,6 @@
 // gfx.h - the window, the letterboxed 960 x 540 view, textures and the picture.
 //
-//   setupVideo(argCount)   window + GL context + entry points + view; ends the process on failure
+//   setupVideo(mode, &why) window + GL context + entry points + view, or what failed
 //   loadTexture(name)      GL texture name for an image file, cached by name (case-insensitive)
 //   drawFrame(t)           the whole picture for t ms after start, into the back buffer
 //
@@ -15,7 +15,14 @@
 // Video set-up.
 extern SDL_Window *window;
 extern int32_t windowWidth, windowHeight;
-void setupVideo(int argCount);
+// Full screen at the display's size, or a 960 x 540 window: chosen once, from the command line.
+enum WindowMode { FullScreen, Windowed };
+enum VideoOutcome {
+  VideoReady,
+  WindowFailed,   // no window or no GL context: *reason holds the window system's words
+  GlUnavailable,  // the GL entry points cannot be called
+};
+VideoOutcome setupVideo(WindowMode mode, const char **reason);
 // The framebuffer every GL window of the program asks SDL for, before it is created: 8 bits
 // of red, green and blue, a 16-bit depth buffer, double-buffered.
 void requestFramebuffer();
@@ -25,12 +32,15 @@ void setupView(int32_t width, int32_t height);
 
 // Errors of the window system (displayerrors_x11.cpp; displayerrors_sdl.cpp where SDL reports
 // every failure itself):
-//   watchDisplayErrors()  before SDL starts: errors are kept instead of ending the process, and
-//                         a lost display connection ends it with one line and status 1
+//   watchDisplayErrors(ending)   before SDL starts: errors of the window's making are kept
+//                         instead of ending the process; an X error after it that is not the
+//                         window's destruction, or a lost display connection, calls ending
+//                         with one line saying which ("X error: ...", "Display connection
+//                         lost: NAME"; no newline), which must end the process
 //   windowSetupError(w)   once the window and context are made: the first error met until
 //                         then, in words, or null
 //   windowLost()          the window has been destroyed from outside
-void watchDisplayErrors();
+void watchDisplayErrors(void (*ending)(const char *line));
 const char *windowSetupError(SDL_Window *made);
 bool windowLost();
 
@@ -38,9 +48,9 @@ struct VideoMode {
   int32_t width, height;
   uint32_t flags;
 };
-// The window a run asks for: any argument, or display bounds that cannot be read, give a
-// 960 x 540 window (flags 6); otherwise full screen at the display's size (flags 7).
-VideoMode chooseVideoMode(int argCount, const SDL_Rect *displayBounds);
+// The window a run asks for: Windowed, or display bounds that cannot be read, give a 960 x 540
+// window (flags 6); otherwise full screen at the display's size (flags 7).
+VideoMode chooseVideoMode(WindowMode mode, const SDL_Rect *displayBounds);
 
 struct ViewportRect {
   int32_t x, y, width, height;
@@ -58,12 +68,16 @@ extern TextureEntry *textureCache;
 extern int32_t textureCount;
 uint32_t loadTexture(const char *fileName);
 void uploadTexture(const char *fileName, int clamp);
+// w x h RGBA pixels (whose fully transparent pixels it clears) into the bound texture, with
+// their mip chain; name is the pixels' name in a report.
+void uploadPixels(const char *name, uint8_t *pixels, int w, int h, int clamp);
 // Called between the long steps of an upload (after decoding, after each channel of the mip
 // chain), so that a large image keeps no request to stop waiting; may end the process.
 extern void (*betweenUploadSteps)();
 
 // The images drawFrame draws: "img/l0.png" to "img/l2.png" into layerTex and the glyph
-// atlas "img/fona.png" into fontTex, through loadTexture in that order.
+// atlas "img/fona.png" into fontTex, through loadTexture in that order; then the glyph cells
+// of a greeting read from a file (glyphcells.h), drawn first if they are not yet.
 extern uint32_t layerTex[3];
 extern uint32_t fontTex;
 void loadFrameImages();
@@ -72,6 +86,8 @@ void loadFrameImages();
 void drawCircle(float cx, float cy, float rx, float ry, uint32_t colour);
 void drawImage(uint32_t texture, float x, float y, float width, float height);
 void drawText(const char *text, float x, float y, uint32_t colour, float size);
+// Glyph cell `cell` of glyphTex (glyphcells.h), size x size, as drawText draws one glyph.
+void drawGlyph(int32_t cell, float x, float y, uint32_t colour, float size);
 
 // Frame composition.
 void drawFrame(int32_t t);

@@ -2,8 +2,6 @@
 #include "glapi.h"
 
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 
 GlApi gl;
 
@@ -30,13 +28,4 @@ bool resolveGl(GlLookup lookup) {
   if (!readsAsGlVersion(reinterpret_cast<const char *>(table.getString(GL_VERSION)))) return false;
   gl = table;
   return true;
-}
-
-void exitGlUnavailable() {
-  fputs("Something went wrong!\n", stdout);
-  exit(-1);
-}
-
-void resolveGlOrExit(GlLookup lookup) {
-  if (!resolveGl(lookup)) exitGlUnavailable();
 }

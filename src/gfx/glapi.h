@@ -47,14 +47,10 @@ extern GlApi gl;
 typedef void *(*GlLookup)(const char *name);
 bool resolveGl(GlLookup lookup);
 
-// resolveGl, or else "Something went wrong!" on standard output and exit status -1.
-void resolveGlOrExit(GlLookup lookup);
-[[noreturn]] void exitGlUnavailable();
-
-// Fills the table for the current context from the system's GL library, or ends the process
-// as resolveGlOrExit does: glresolve.cpp through SDL, glresolve_win.cpp from opengl32.dll,
-// glresolve_web.cpp from the browser build's own GL emulation.
-void resolveEntryPoints();
+// Fills the table for the current context from the system's GL library, as resolveGl does:
+// glresolve.cpp through SDL, glresolve_win.cpp from opengl32.dll, glresolve_web.cpp from the
+// browser build's own GL emulation. False when the library or an entry point is missing.
+bool resolveEntryPoints();
 
 // True when a GL_VERSION string starts with "major.minor".
 bool readsAsGlVersion(const char *version);

@@ -3,4 +3,4 @@
 
 #include "glapi.h"
 
-void resolveEntryPoints() { resolveGlOrExit(SDL_GL_GetProcAddress); }
+bool resolveEntryPoints() { return resolveGl(SDL_GL_GetProcAddress); }

@@ -86,7 +86,8 @@ static void *linkedGl(const char *name) {
   return nullptr;
 }
 
-void resolveEntryPoints() {
-  resolveGlOrExit(linkedGl);
+bool resolveEntryPoints() {
+  if (!resolveGl(linkedGl)) return false;
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, refitCanvas);
+  return true;
 }

@@ -16,14 +16,14 @@ static void *lookupWin32(const char *name) {
   return p;
 }
 
-void resolveEntryPoints() {
+bool resolveEntryPoints() {
   glLibrary = LoadLibraryA("opengl32.dll");
-  if (!glLibrary) exitGlUnavailable();
+  if (!glLibrary) return false;
   wglLookup = reinterpret_cast<PROC(WINAPI *)(LPCSTR)>(
       reinterpret_cast<void *>(GetProcAddress(glLibrary, "wglGetProcAddress")));
   bool ok = wglLookup && resolveGl(lookupWin32);
   // SDL keeps the library loaded for its context, so the resolved entry points stay valid.
   FreeLibrary(glLibrary);
   glLibrary = nullptr;
-  if (!ok) exitGlUnavailable();
+  return ok;
 }

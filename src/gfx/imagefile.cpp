@@ -9,15 +9,16 @@
 
 #include "gfx.h"
 #include "imagefile.h"
+#include "regularfile.h"
 
 void reportUnusableImage(const char *fileName, const char *reason) {
   fprintf(stderr, "%s: %s\n", fileName, reason);
 }
 
 // Why a file of `bytes` bytes declaring w x h pixels cannot be used, or null.
-static const char *sizeRefusal(long bytes, int w, int h, char *text, size_t size) {
+static const char *sizeRefusal(int64_t bytes, int w, int h, char *text, size_t size) {
   if (bytes > imageFileByteLimit)
-    snprintf(text, size, "%ld bytes, more than %" PRId64, bytes, imageFileByteLimit);
+    snprintf(text, size, "%" PRId64 " bytes, more than %" PRId64, bytes, imageFileByteLimit);
   else if (w > imageSideLimit || h > imageSideLimit)
     snprintf(text, size, "%d x %d pixels, wider or higher than %" PRId32, w, h, imageSideLimit);
   else if ((int64_t)w * h > imagePixelLimit)
@@ -65,18 +66,17 @@ static void decodeWatched(Decoding *d) {
 }
 
 uint8_t *decodeImage(const char *fileName, int *w, int *h) {
-  const char *why = nullptr;
-  FILE *f = openRegularFile(fileName, &why);
+  int64_t bytes = 0;
+  FileRefusal why = FileRefusal::None;
+  FILE *f = openRegularFile(fileName, &bytes, &why);
   if (!f) {
-    if (why) reportUnusableImage(fileName, why);
+    if (why != FileRefusal::Missing) reportUnusableImage(fileName, fileRefusalText(why));
     return nullptr;
   }
-  long bytes = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
   int channels = 0;
   *w = *h = 0;
   // A file the decoder cannot even size is undecodable, which is no news worth a line.
-  bool sized = bytes >= 0 && fseek(f, 0, SEEK_SET) == 0 &&
-               (bytes > imageFileByteLimit || stbi_info_from_file(f, w, h, &channels));
+  bool sized = bytes > imageFileByteLimit || stbi_info_from_file(f, w, h, &channels);
   char text[96];
   const char *refusal = sized ? sizeRefusal(bytes, *w, *h, text, sizeof text) : nullptr;
   uint8_t *pixels = nullptr;

@@ -2,13 +2,10 @@
 //
 //   decodeImage(name, &w, &h)   8-bit RGBA pixels (free with stbi_image_free), or null: the
 //                               file is missing or undecodable (silently), or it cannot be
-//                               used (one line on standard error naming it and the reason)
-//   openRegularFile(name, &why) the file opened for reading if it is a regular file; null
-//                               otherwise, with `why` set when it exists but is no file
-//                               (a directory, pipe, device or socket). Never blocks on open.
+//                               used (one line on standard error naming it and the reason:
+//                               no regular file, unreadable, too large)
 #pragma once
 #include <cstdint>
-#include <cstdio>
 
 // Limits: a side beyond GL's usual largest texture cannot be drawn; the pixel count keeps the
 // 32-bit block sums of the mip chain exact (255 x pixels < 2^32) and start-up memory bounded;
@@ -18,7 +15,6 @@ constexpr int64_t imagePixelLimit = 16777216;
 constexpr int64_t imageFileByteLimit = 128 << 20;
 
 uint8_t *decodeImage(const char *fileName, int *w, int *h);
-FILE *openRegularFile(const char *fileName, const char **why);
 
 // One line on standard error: "<file>: <reason>".
 void reportUnusableImage(const char *fileName, const char *reason);

@@ -1,5 +1,6 @@
 // mipmap.cpp - uploadTexture: decodes an image, uploads it and a full mip chain built from
-// summed-area tables, and sets the texture's filters and wrap mode.
+// summed-area tables, and sets the texture's filters and wrap mode (uploadPixels: the same
+// for pixels already in memory).
 #include <stb_image.h>
 
 #include <cstddef>
@@ -93,24 +94,14 @@ static void buildMipChain(const uint8_t *pixels, size_t w, size_t h, uint32_t *s
     if (texel[3] == 0) memset(texel, 0, 4);
 }
 
-void uploadTexture(const char *fileName, int clamp) {
-  int w = 0, h = 0;
-  uint8_t *pixels = decodeImage(fileName, &w, &h);
-  betweenUploadSteps();
-  // stb_image hands back a buffer for some files that claim no rows or no columns (a Radiance
-  // file with a zero width); an image without pixels is as undecodable as no image at all.
-  if (!pixels || w <= 0 || h <= 0) {
-    stbi_image_free(pixels);
-    return;
-  }
+void uploadPixels(const char *name, uint8_t *pixels, int w, int h, int clamp) {
   size_t n = (size_t)w * (size_t)h;
   // The work area is made before any GL call, so that an image it cannot be made for is left
   // like one that failed to decode: a texture without an image, drawn in plain colour.
   size_t levelBytes = chainTexels((size_t)w, (size_t)h) * 4;
   uint8_t *work = (uint8_t *)malloc(n * sizeof(uint32_t) + levelBytes);
   if (!work) {
-    stbi_image_free(pixels);
-    reportUnusableImage(fileName, "out of memory");
+    reportUnusableImage(name, "out of memory");
     return;
   }
   uint32_t *sums = (uint32_t *)work;
@@ -134,9 +125,17 @@ void uploadTexture(const char *fileName, int clamp) {
 
   gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  stbi_image_free(pixels);
-
   GLfloat wrap = clamp ? (GLfloat)GL_CLAMP : (GLfloat)GL_REPEAT;
   gl.texParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   gl.texParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+void uploadTexture(const char *fileName, int clamp) {
+  int w = 0, h = 0;
+  uint8_t *pixels = decodeImage(fileName, &w, &h);
+  betweenUploadSteps();
+  // stb_image hands back a buffer for some files that claim no rows or no columns (a Radiance
+  // file with a zero width); an image without pixels is as undecodable as no image at all.
+  if (pixels && w > 0 && h > 0) uploadPixels(fileName, pixels, w, h, clamp);
+  stbi_image_free(pixels);
 }

@@ -1,8 +1,9 @@
-// primitives.cpp - the three immediate-mode drawing primitives: a flat disc, a stretched
-// image and a row of glyphs from the 16 x 16 atlas fontTex.
+// primitives.cpp - the immediate-mode drawing primitives: a flat disc, a stretched image, a
+// row of glyphs from the 16 x 16 atlas fontTex and one glyph cell of glyphTex.
 #include <cmath>
 
 #include "gfx.h"
+#include "glyphcells.h"
 
 // Each channel byte times 1/256, so a full channel is 0.99609375.
 static void setColour(uint32_t argb) {
@@ -61,30 +62,47 @@ void drawCircle(float cx, float cy, float rx, float ry, uint32_t colour) {
   gl.end();
 }
 
+// A texture rectangle over the screen rectangle at (x, y), the texture coordinate set before
+// each of its four vertices.
+static void emitQuad(float x, float y, float width, float height, float s0, float t0, float s1,
+                     float t1) {
+  gl.texCoord2f(s0, t0);
+  gl.vertex2f(x, y);
+  gl.texCoord2f(s0, t1);
+  gl.vertex2f(x, y + height);
+  gl.texCoord2f(s1, t0);
+  gl.vertex2f(x + width, y);
+  gl.texCoord2f(s1, t1);
+  gl.vertex2f(x + width, y + height);
+}
+
 void drawImage(uint32_t texture, float x, float y, float width, float height) {
   gl.bindTexture(GL_TEXTURE_2D, texture);
   gl.enable(GL_TEXTURE_2D);
   gl.color4f(0.99609375f, 0.99609375f, 0.99609375f, 0.99609375f);
   gl.begin(GL_TRIANGLE_STRIP);
-  gl.texCoord2f(0, 0);
-  gl.vertex2f(x, y);
-  gl.texCoord2f(0, 1);
-  gl.vertex2f(x, y + height);
-  gl.texCoord2f(1, 0);
-  gl.vertex2f(x + width, y);
-  gl.texCoord2f(1, 1);
-  gl.vertex2f(x + width, y + height);
+  emitQuad(x, y, width, height, 0, 0, 1, 1);
   gl.end();
   gl.disable(GL_TEXTURE_2D);
 }
 
-void drawText(const char *text, float x, float y, uint32_t colour, float size) {
-  gl.bindTexture(GL_TEXTURE_2D, fontTex);
+// Binds the texture and sets the state and colour of a row of glyphs.
+static void beginGlyphs(uint32_t texture, uint32_t colour) {
+  gl.bindTexture(GL_TEXTURE_2D, texture);
   gl.enable(GL_TEXTURE_2D);
   gl.enable(GL_BLEND);
   gl.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   setColour(colour);
   gl.begin(GL_TRIANGLE_STRIP);
+}
+
+static void endGlyphs() {
+  gl.end();
+  gl.disable(GL_TEXTURE_2D);
+}
+
+void drawText(const char *text, float x, float y, uint32_t colour, float size) {
+  beginGlyphs(fontTex, colour);
   const float pitch = 0.0625f, inset = 0.0009765625f, e = 0.060546875f;
   float pen = x, bottom = y + size;
   for (const unsigned char *p = (const unsigned char *)text; *p; ++p) {
@@ -106,6 +124,19 @@ void drawText(const char *text, float x, float y, uint32_t colour, float size) {
     gl.vertex2f(pen + size, bottom);
     pen = pen + size;
   }
-  gl.end();
-  gl.disable(GL_TEXTURE_2D);
+  endGlyphs();
+}
+
+void drawGlyph(int32_t cell, float x, float y, uint32_t colour, float size) {
+  beginGlyphs(glyphTex, colour);
+  // As in the atlas, the square sampled is inset by 1/64 of the cell and 62/64 of it wide.
+  const float cellPx = (float)glyphCellPx, side = (float)glyphPageSide;
+  const float height = (float)(glyphPageHeight > 0 ? glyphPageHeight : glyphCellPx);
+  int32_t row = cell / glyphCellsPerRow, column = cell % glyphCellsPerRow;
+  float left = (float)column * cellPx + cellPx / 64.0f;
+  float top = (float)row * cellPx + cellPx / 64.0f;
+  float e = cellPx * 62.0f / 64.0f;
+  // One glyph alone: a plain quad, each vertex with its texture coordinate.
+  emitQuad(x, y, size, size, left / side, top / height, (left + e) / side, (top + e) / height);
+  endGlyphs();
 }

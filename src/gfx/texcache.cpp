@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "gfx.h"
+#include "glyphcells.h"
+#include "greetingfile.h"
 
 TextureEntry *textureCache;
 int32_t textureCount;
@@ -48,4 +50,6 @@ void loadFrameImages() {
   layerTex[1] = loadTexture("img/l1.png");
   layerTex[2] = loadTexture("img/l2.png");
   fontTex = loadTexture("img/fona.png");
+  if (loadedGreeting && !glyphPixels) drawGlyphCells();
+  loadGlyphCells();
 }

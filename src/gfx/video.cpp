@@ -1,7 +1,4 @@
 // video.cpp - the window, its GL context, the entry points and the letterboxed view.
-#include <cstdio>
-#include <cstdlib>
-
 #include "gfx.h"
 
 SDL_Window *window;
@@ -27,29 +24,25 @@ void setupView(int32_t width, int32_t height) {
   gl.loadIdentity();
 }
 
-// The window or its context could not be made.
-static void failVideoMode(const char *reason) {
-  fprintf(stderr, "Video mode set failed: %s\n", reason);
-  SDL_Quit();
-  exit(0);
-}
-
-void setupVideo(int argCount) {
+VideoOutcome setupVideo(WindowMode windowMode, const char **reason) {
   SDL_Rect bounds{};
   bool haveBounds = SDL_GetDisplayBounds(0, &bounds) == 0;
-  VideoMode mode = chooseVideoMode(argCount, haveBounds ? &bounds : nullptr);
+  VideoMode mode = chooseVideoMode(windowMode, haveBounds ? &bounds : nullptr);
   windowWidth = mode.width;
   windowHeight = mode.height;
 
   requestFramebuffer();
   window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
                             windowHeight, mode.flags);
-  if (!window) failVideoMode(SDL_GetError());
-  if (!SDL_GL_CreateContext(window)) failVideoMode(SDL_GetError());
+  if (!window || !SDL_GL_CreateContext(window)) {
+    *reason = SDL_GetError();
+    return WindowFailed;
+  }
   SDL_GL_SetSwapInterval(1);
-  if (const char *error = windowSetupError(window)) failVideoMode(error);
+  *reason = windowSetupError(window);
+  if (*reason) return WindowFailed;
 
-  resolveEntryPoints();
+  if (!resolveEntryPoints()) return GlUnavailable;
 
   setupView(windowWidth, windowHeight);
 
@@ -58,4 +51,5 @@ void setupVideo(int argCount) {
     gl.bindTexture(GL_TEXTURE_2D, textureCache[i].texture);
     uploadTexture(textureCache[i].fileName, textureCache[i].clamp);
   }
+  return VideoReady;
 }

@@ -1,9 +1,9 @@
 // viewport.cpp - the window size a run asks for and the letterboxed 16:9 view inside it.
 #include "gfx.h"
 
-VideoMode chooseVideoMode(int argCount, const SDL_Rect *displayBounds) {
+VideoMode chooseVideoMode(WindowMode mode, const SDL_Rect *displayBounds) {
   const uint32_t windowed = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
-  if (argCount > 1) return {960, 540, windowed};
+  if (mode == Windowed) return {960, 540, windowed};
   // Without readable, positive bounds there is no size to go full screen at; a window of
   // the virtual screen's size is the one size known to work.
   if (!displayBounds || displayBounds->w <= 0 || displayBounds->h <= 0) return {960, 540, windowed};

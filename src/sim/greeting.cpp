@@ -18,3 +18,4 @@ static const char builtInGreeting[] =
     "and new beginnings!    Happy    New Year    2027!                  ";
 
 const char *greetingText = builtInGreeting;
+const uint16_t *greetingGlyphs;

@@ -1,155 +1,47 @@
-// greetingfile.cpp - a greeting read from a UTF-8 file and decoded into code page 1252.
+// greetingfile.cpp - a greeting read from a UTF-8 file.
 #include "greetingfile.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "fileopen.h"
+#include "printable.h"
 #include "sim.h"
 
-// The characters of codes 128 to 159; 0 where the code page leaves the code unused.
-static const int32_t additions[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-int32_t cp1252Char(int32_t code) {
-  if ((code >= 32 && code <= 126) || (code >= 160 && code <= 255)) return code;
-  if (code >= 128 && code <= 159 && additions[code - 128]) return additions[code - 128];
-  return -1;
-}
-
-// The code of character c, -1 when the code page cannot show it.
-static int32_t cp1252Code(int32_t c) {
-  if ((c >= 32 && c <= 126) || (c >= 160 && c <= 255)) return c;
-  if (c < 256) return -1;  // the control characters
-  for (int32_t k = 0; k < 32; ++k)
-    if (additions[k] == c) return 128 + k;
-  return -1;
-}
-
-// The character whose UTF-8 form starts at s[at], and its length in bytes; -1 for anything
-// that is not the shortest form of a character (overlong forms, surrogates, beyond U+10FFFF,
-// stray or missing continuation bytes).
-static int32_t nextChar(const unsigned char *s, size_t size, size_t at, size_t *length) {
-  unsigned char lead = s[at];
-  size_t n;
-  int32_t c, least;
-  if (lead < 0x80) {
-    *length = 1;
-    return lead;
-  }
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    n = 2, c = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    n = 3, c = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    n = 4, c = lead & 0x07, least = 0x10000;
-  } else {
-    return -1;
-  }
-  if (size - at < n) return -1;
-  for (size_t k = 1; k < n; ++k) {
-    if ((s[at + k] & 0xC0) != 0x80) return -1;
-    c = c << 6 | (s[at + k] & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return -1;
-  *length = n;
-  return c;
-}
-
-__attribute__((format(printf, 3, 4))) static bool refuse(char *why, size_t whySize,
-                                                         const char *format, ...) {
-  va_list args;
-  va_start(args, format);
-  vsnprintf(why, whySize, format, args);
-  va_end(args);
-  return false;
-}
-
-bool decodeGreeting(const unsigned char *bytes, size_t size, char *out, char *why, size_t whySize) {
-  size_t at = 0;
-  // A byte-order mark, which some editors put at the start of a UTF-8 file, is no character.
-  if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) at = 3;
-  int32_t length = 0, line = 1, column = 1;
-  bool falls = false;
-  while (at < size) {
-    size_t n;
-    int32_t c = nextChar(bytes, size, at, &n);
-    if (c < 0) return refuse(why, whySize, "invalid UTF-8 at byte offset %lu", (unsigned long)at);
-    bool lineBreak = c == '\n' || (c == '\r' && at + 1 < size && bytes[at + 1] == '\n');
-    int32_t code = lineBreak || c == '\t' ? ' ' : cp1252Code(c);
-    if (code < 0 && (c < 32 || (c >= 127 && c < 160)))
-      return refuse(why, whySize,
-                    "line %d, column %d: the control character U+%04X cannot be shown", line,
-                    column, (unsigned)c);
-    if (code < 0)
-      return refuse(why, whySize, "line %d, column %d: \"%.*s\" (U+%04X) is not in code page 1252",
-                    line, column, (int)n, (const char *)bytes + at, (unsigned)c);
-    if (length == maxGreetingLength)
-      return refuse(why, whySize, "more than %d characters", maxGreetingLength);
-    out[length++] = (char)code;
-    falls = falls || code != ' ';
-    at += c == '\r' ? 2 : n;
-    column = lineBreak ? 1 : column + 1;
-    line += lineBreak;
-  }
-  out[length] = 0;
-  if (!falls)
-    return refuse(why, whySize, "no character that falls: the text is empty or only spaces");
-  return true;
-}
-
-// A character takes at most four bytes (a line break with its carriage return two), so a
-// file longer than this holds an error, or too many characters, within its first bytes: they
-// give the same answer as the whole file, which is never read further.
-static unsigned char fileBytes[3 + 4 * (maxGreetingLength + 1)];
-static char candidate[maxGreetingLength + 1], loaded[maxGreetingLength + 1];
+// A file is read up to fileByteLimit bytes; a longer one is refused without reading on.
+static const size_t fileByteLimit = 1 << 20;
+static unsigned char fileBytes[fileByteLimit + 1];
+// Two records: a text is decoded into the one the world does not hold.
+static DecodedGreeting decoded[2];
+const DecodedGreeting *loadedGreeting;
 
 bool readGreeting(const char *path, char *why, size_t whySize) {
   bool standardInput = strcmp(path, "-") == 0;
-  FILE *f = standardInput ? stdin : fopen(path, "rb");
-  if (!f) return refuse(why, whySize, "cannot read the greeting \"%s\": %s", path, strerror(errno));
+  std::string shown = printable(path);
+  FILE *f = standardInput ? stdin : openForReading(path);
+  if (!f)
+    return refuseGreeting(why, whySize, "cannot read the greeting \"%s\": %s", shown.c_str(),
+                          strerror(errno));
   size_t size = fread(fileBytes, 1, sizeof fileBytes, f);
   bool failed = ferror(f) != 0;
   int error = errno;
   if (!standardInput) fclose(f);
   if (failed)
-    return refuse(why, whySize, "cannot read the greeting \"%s\": %s", path, strerror(error));
+    return refuseGreeting(why, whySize, "cannot read the greeting \"%s\": %s", shown.c_str(),
+                          strerror(error));
+  const char *name = standardInput ? "standard input" : shown.c_str();
+  if (size > fileByteLimit)
+    return refuseGreeting(why, whySize, "%s: longer than %lu bytes", name,
+                          (unsigned long)fileByteLimit);
+  DecodedGreeting *candidate = loadedGreeting == &decoded[0] ? &decoded[1] : &decoded[0];
   char reason[256];
   if (!decodeGreeting(fileBytes, size, candidate, reason, sizeof reason))
-    return refuse(why, whySize, "%s: %s", standardInput ? "standard input" : path, reason);
-  memcpy(loaded, candidate, sizeof loaded);
-  greetingText = loaded;
+    return refuseGreeting(why, whySize, "%s: %s", name, reason);
+  loadedGreeting = candidate;
+  greetingText = candidate->codes;
+  greetingGlyphs = candidate->glyphs;
   textCursor = 0;
   return true;
-}
-
-int takeGreetingOption(int argc, char **argv, const char *program) {
-  const char *path = nullptr;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--greeting") != 0) {
-      argv[kept++] = argv[i];
-      continue;
-    }
-    if (i + 1 == argc) {
-      fprintf(stderr, "%s: --greeting wants a FILE (- for standard input)\n", program);
-      exit(2);
-    }
-    if (path) {
-      fprintf(stderr, "%s: one --greeting only\n", program);
-      exit(2);
-    }
-    path = argv[++i];
-  }
-  argv[kept] = nullptr;
-  char why[1024];
-  if (path && !readGreeting(path, why, sizeof why)) {
-    fprintf(stderr, "%s: %s\n", program, why);
-    exit(2);
-  }
-  return kept;
 }

@@ -131,4 +131,6 @@ void stepWorld() {
       refileBody(tickFiling, i);
     }
   }
+  // The clock wraps rather than overflows, as a signed 32-bit count must.
+  simTimeMs = (int32_t)((uint32_t)simTimeMs + 10u);
 }

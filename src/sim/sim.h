@@ -5,7 +5,7 @@
 // velocities are per tick, lifetimes and ages count ticks.
 //
 //   setupRamps()   once at start-up: the two ramps in slots 0 and 1
-//   stepWorld()    one tick; reads simTimeMs as the tick's start time
+//   stepWorld()    one tick; reads simTimeMs as the tick's start time, then advances it by 10
 //
 // Sound leaves the world only through soundOutlet (see below); a null entry is silent.
 #pragma once
@@ -18,6 +18,7 @@ struct Body {
   int32_t kind;  // a BodyKind
   float x, y, vx, vy, radius;
   int8_t ch;                     // a Letter's character, used as a signed code
+  uint16_t glyph;                // what a Letter shows: 0 the atlas cell of ch, k glyph cell k - 1
   float x1, y1, x2, y2, length;  // a Segment's end points and length
 };
 
@@ -39,8 +40,10 @@ extern int32_t spawnCountdown;
 // The text that falls, zero-terminated, in code page 1252 (greetingfile.h): the built-in
 // greeting unless another is set before the first tick.
 extern const char *greetingText;
+// The glyph of each code's Letter, or null: every Letter shows the atlas cell of its code.
+extern const uint16_t *greetingGlyphs;
 
-// Simulation clock in ms, advanced by the main loop by 10 after each tick.
+// Simulation clock in ms, advanced by 10 at the end of each tick (stepWorld).
 extern int32_t simTimeMs;
 
 void setupRamps();

@@ -12,6 +12,7 @@ void runSpawner() {
       wait = 50;
       Body &b = bodies[allocBody()];
       b.ch = c;
+      b.glyph = greetingGlyphs ? greetingGlyphs[textCursor] : 0;
       b.kind = Letter;
       b.x = 936;
       b.y = -64;

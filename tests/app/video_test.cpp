@@ -1,10 +1,11 @@
-// The letterboxed viewport, the window mode chosen by the argument count, and GL resolution.
+// The letterboxed viewport, the window mode, GL resolution and how a failed video ends.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "app.h"
 #include "gfx.h"
 
 struct ViewCase {
@@ -29,24 +30,22 @@ TEST(Letterbox, ViewportForEveryWindowShape) {
   }
 }
 
-TEST(VideoMode, ArgumentCountChoosesWindowOrFullScreen) {
+TEST(VideoMode, FullScreenAtTheDisplaysSizeOrTheWindow) {
   SDL_Rect display{0, 0, 2560, 1440};
-  VideoMode none = chooseVideoMode(1, &display);
-  EXPECT_EQ(none.width, 2560);
-  EXPECT_EQ(none.height, 1440);
-  EXPECT_EQ(none.flags, 7u);
-  for (int argc : {2, 3, 10}) {  // any argument at all, even an empty one, counts
-    VideoMode windowed = chooseVideoMode(argc, &display);
-    EXPECT_EQ(windowed.width, 960);
-    EXPECT_EQ(windowed.height, 540);
-    EXPECT_EQ(windowed.flags, 6u);
-  }
+  VideoMode full = chooseVideoMode(FullScreen, &display);
+  EXPECT_EQ(full.width, 2560);
+  EXPECT_EQ(full.height, 1440);
+  EXPECT_EQ(full.flags, 7u);
+  VideoMode windowed = chooseVideoMode(Windowed, &display);
+  EXPECT_EQ(windowed.width, 960);
+  EXPECT_EQ(windowed.height, 540);
+  EXPECT_EQ(windowed.flags, 6u);
 }
 
 TEST(VideoMode, UnreadableDisplayBoundsFallBackToTheWindow) {
   SDL_Rect empty{0, 0, 0, 0};
   for (const SDL_Rect *bounds : {(const SDL_Rect *)nullptr, (const SDL_Rect *)&empty}) {
-    VideoMode m = chooseVideoMode(1, bounds);
+    VideoMode m = chooseVideoMode(FullScreen, bounds);
     EXPECT_EQ(m.width, 960);
     EXPECT_EQ(m.height, 540);
     EXPECT_EQ(m.flags, 6u);
@@ -78,34 +77,29 @@ TEST(GlResolve, FailsWithoutEntryPointsOrVersionAndLeavesTableAlone) {
   EXPECT_EQ(gl.begin, nullptr);
 }
 
-// The program's own failure path, for a lookup that finds nothing and for one whose version
-// string does not read: the message on standard output and status -1, which POSIX reports
-// as 255 and Windows as -1.
+// The program's endings for a video that cannot start: GL entry points that cannot be called
+// give the message on standard output and status -1, which POSIX reports as 255 and Windows
+// as -1; a window that cannot be made gives its reason on standard error and status 1.
 static bool exitedWithMinusOne(int status) {
   return testing::ExitedWithCode(255)(status) || testing::ExitedWithCode(-1)(status);
 }
 
-TEST(GlResolveDeathTest, FailedResolutionEndsTheProcess) {
-  const struct {
-    GlLookup lookup;
-    const char *path;  // in the test's own working folder
-  } cases[] = {{findNothing, "nothing-stdout.txt"}, {findAllButVersion, "noversion-stdout.txt"}};
+TEST(VideoEndingDeathTest, EachFailureEndsWithItsMessageAndStatus) {
+  EXPECT_EXIT(
+      {
+        if (!freopen("gl-stdout.txt", "w", stdout)) abort();
+        endForVideo(GlUnavailable, nullptr);
+      },
+      exitedWithMinusOne, "");
+  EXPECT_EXIT(endForVideo(WindowFailed, "no visual"), testing::ExitedWithCode(1),
+              "^Video mode set failed: no visual\n$");
   // On Windows each death test replays the test in a new process up to its statement, so
-  // the outputs are read only once every case has run.
-  for (auto [lookup, path] : cases)
-    EXPECT_EXIT(
-        {
-          if (!freopen(path, "w", stdout)) abort();
-          resolveGlOrExit(lookup);
-        },
-        exitedWithMinusOne, "");
-  for (auto [lookup, path] : cases) {
-    FILE *f = fopen(path, "r");
-    ASSERT_NE(f, nullptr) << path;
-    char text[64] = {0};
-    size_t n = fread(text, 1, sizeof text - 1, f);
-    fclose(f);
-    remove(path);
-    EXPECT_EQ(std::string(text, n), "Something went wrong!\n") << path;
-  }
+  // the output is read only once every case has run.
+  FILE *f = fopen("gl-stdout.txt", "r");
+  ASSERT_NE(f, nullptr);
+  char text[64] = {0};
+  size_t n = fread(text, 1, sizeof text - 1, f);
+  fclose(f);
+  remove("gl-stdout.txt");
+  EXPECT_EQ(std::string(text, n), "Something went wrong!\n");
 }

@@ -36,7 +36,7 @@ bool decodeSound(const std::string &file, Sound &sound) {
   return n == 0;
 }
 
-bool decodeImage(const std::string &file, Image &image) {
+bool readImageFile(const std::string &file, Image &image) {
   int channels;
   unsigned char *px = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
   if (!px) return false;

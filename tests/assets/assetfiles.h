@@ -27,4 +27,4 @@ struct Image {
   const unsigned char *at(int x, int y) const { return &rgba[((size_t)y * width + x) * 4]; }
 };
 // Decoded to RGBA as the toy does; false when the file is missing or not an image.
-bool decodeImage(const std::string &file, Image &image);
+bool readImageFile(const std::string &file, Image &image);

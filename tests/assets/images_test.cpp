@@ -8,9 +8,9 @@
 #include "assetfiles.h"
 #include "greetingfile.h"
 
-static Image decoded(const std::string &path) {
+static Image decodedImage(const std::string &path) {
   Image image;
-  EXPECT_TRUE(decodeImage(builtAsset(path), image)) << path;
+  EXPECT_TRUE(readImageFile(builtAsset(path), image)) << path;
   return image;
 }
 
@@ -25,19 +25,19 @@ TEST(Images, everyImageDecodesToItsSize) {
   for (const AssetFile &f : assetFiles) {
     if (f.width == 0) continue;
     SCOPED_TRACE(f.path);
-    Image image = decoded(f.path);
+    Image image = decodedImage(f.path);
     EXPECT_EQ(image.width, f.width);
     EXPECT_EQ(image.height, f.height);
   }
 }
 
-TEST(Layers, skyIsOpaque) { EXPECT_EQ(shareWithAlpha(decoded("img/l0.png"), 255), 1.0); }
+TEST(Layers, skyIsOpaque) { EXPECT_EQ(shareWithAlpha(decodedImage("img/l0.png"), 255), 1.0); }
 
 // Each overlay lets the layers beneath show through in places and hides them in others.
 TEST(Layers, overlaysHaveTransparentAndOpaqueAreas) {
   for (const char *path : {"img/l1.png", "img/l2.png"}) {
     SCOPED_TRACE(path);
-    Image image = decoded(path);
+    Image image = decodedImage(path);
     EXPECT_GT(shareWithAlpha(image, 0), 0.2);
     EXPECT_GT(shareWithAlpha(image, 255), 0.1);
   }
@@ -46,7 +46,8 @@ TEST(Layers, overlaysHaveTransparentAndOpaqueAreas) {
 // Light enough for the dark blots and the blue discs: the average brightness of the
 // composed picture stays high.
 TEST(Layers, composedPictureIsLight) {
-  Image l0 = decoded("img/l0.png"), l1 = decoded("img/l1.png"), l2 = decoded("img/l2.png");
+  Image l0 = decodedImage("img/l0.png"), l1 = decodedImage("img/l1.png"),
+        l2 = decodedImage("img/l2.png");
   double sum = 0.0;
   for (size_t i = 0; i < l0.rgba.size(); i += 4)
     for (int c = 0; c < 3; c++) {
@@ -87,7 +88,7 @@ static Cell cellOf(const Image &atlas, int code) {
 static bool inked(int code) { return cp1252Char(code) >= 0 && code != 32 && code != 160; }
 
 TEST(Atlas, everyCharacterOfTheCodePageHasACentredWhiteGlyphInsideTheSampledSquare) {
-  Image atlas = decoded("img/fona.png");
+  Image atlas = decodedImage("img/fona.png");
   ASSERT_EQ(atlas.width, atlas.height);
   int glyphs = 0;
   for (int code = 0; code < 256; code++) {
@@ -113,7 +114,7 @@ TEST(Atlas, everyCharacterOfTheCodePageHasACentredWhiteGlyphInsideTheSampledSqua
 // the soft hyphen and the middle dot, centred in their cells, look like the hyphen and the
 // full stop.
 TEST(Atlas, noTwoCharactersShareAGlyph) {
-  Image atlas = decoded("img/fona.png");
+  Image atlas = decodedImage("img/fona.png");
   int size = atlas.width / 16;
   auto alphaOf = [&](int code) {
     std::string alpha;
@@ -132,7 +133,7 @@ TEST(Atlas, noTwoCharactersShareAGlyph) {
 
 // Drawn at 16 x 16 on screen, a capital must fill most of its cell to stay legible.
 TEST(Atlas, capitalsFillMostOfTheirCell) {
-  Image atlas = decoded("img/fona.png");
+  Image atlas = decodedImage("img/fona.png");
   for (int code = 'A'; code <= 'Z'; code++) {
     Cell c = cellOf(atlas, code);
     EXPECT_GE(c.inkY1 - c.inkY0 + 1, c.size * 0.55) << (char)code;
@@ -140,7 +141,7 @@ TEST(Atlas, capitalsFillMostOfTheirCell) {
 }
 
 TEST(Atlas, spacesAndCodesOfNoCharacterAreEmpty) {
-  Image atlas = decoded("img/fona.png");
+  Image atlas = decodedImage("img/fona.png");
   for (int code = 0; code < 256; code++) {
     if (inked(code)) continue;
     Cell c = cellOf(atlas, code);
@@ -152,7 +153,7 @@ TEST(Atlas, spacesAndCodesOfNoCharacterAreEmpty) {
 TEST(Icons, blueDiscWithOrangeLetterOnTransparentGround) {
   for (int size : {16, 32, 48, 64, 128, 256}) {
     SCOPED_TRACE(testing::Message() << "size " << size);
-    Image icon = decoded("icons/ruvo-" + std::to_string(size) + ".png");
+    Image icon = decodedImage("icons/ruvo-" + std::to_string(size) + ".png");
     ASSERT_EQ(icon.width, size);
     for (int corner : {0, size - 1}) EXPECT_EQ(icon.at(corner, 0)[3], 0);
     const unsigned char *rim = icon.at(size * 47 / 100, size * 47 / 100 - size * 36 / 100);

@@ -9,7 +9,7 @@
 
 static const double pi = 3.14159265358979323846;
 
-static Sound decoded(const std::string &path) {
+static Sound decodedSound(const std::string &path) {
   Sound s;
   EXPECT_TRUE(decodeSound(builtAsset(path), s)) << path;
   return s;
@@ -75,7 +75,7 @@ static double cents(double hz, double reference) { return 1200.0 * std::log2(hz 
 static double notePitch(int n) {
   static double cache[noteCount + 1];
   if (cache[n] == 0.0)
-    cache[n] = dominantHz(decoded("snd/" + std::to_string(n) + ".ogg"), 80.0, 3000.0);
+    cache[n] = dominantHz(decodedSound("snd/" + std::to_string(n) + ".ogg"), 80.0, 3000.0);
   return cache[n];
 }
 
@@ -83,7 +83,7 @@ TEST(Samples, everySampleIsMono44100) {
   for (const AssetFile &f : assetFiles) {
     if (f.width != 0) continue;
     SCOPED_TRACE(f.path);
-    Sound s = decoded(f.path);
+    Sound s = decodedSound(f.path);
     EXPECT_EQ(s.rate, 44100);
     EXPECT_EQ(s.channels, 1);
     EXPECT_FALSE(s.samples.empty());
@@ -98,7 +98,7 @@ TEST_P(NoteFile, ringsAtItsSlotsPitch) {
 }
 
 TEST_P(NoteFile, lengthLevelAndSilentEnd) {
-  Sound s = decoded("snd/" + std::to_string(GetParam()) + ".ogg");
+  Sound s = decodedSound("snd/" + std::to_string(GetParam()) + ".ogg");
   EXPECT_GE(seconds(s), 1.5);
   EXPECT_LE(seconds(s), 3.5);
   EXPECT_GE(peakDb(s), -6.0);
@@ -145,7 +145,7 @@ TEST(Notes, intendedPitchesFormAPentatonicScale) {
 class HitFile : public testing::TestWithParam<const char *> {};
 
 TEST_P(HitFile, shortLevelledAndSilentAtTheEnd) {
-  Sound s = decoded(std::string("snd/") + GetParam() + ".ogg");
+  Sound s = decodedSound(std::string("snd/") + GetParam() + ".ogg");
   EXPECT_LT(seconds(s), 0.3);
   EXPECT_GE(peakDb(s), -6.0);
   EXPECT_LE(peakDb(s), -1.0);
@@ -156,10 +156,10 @@ INSTANTIATE_TEST_SUITE_P(Hits, HitFile, testing::Values("d1", "d2", "d3", "d4"))
 
 // The knock is low and woody, the three ticks bright and each on a pitch of its own.
 TEST(Hits, knockIsLowTicksAreBrightAndDistinct) {
-  EXPECT_LT(dominantHz(decoded("snd/d1.ogg"), 80.0, 6000.0), 1000.0);
+  EXPECT_LT(dominantHz(decodedSound("snd/d1.ogg"), 80.0, 6000.0), 1000.0);
   double previous = 0.0;
   for (const char *tick : {"snd/d2.ogg", "snd/d3.ogg", "snd/d4.ogg"}) {
-    double hz = dominantHz(decoded(tick), 80.0, 6000.0);
+    double hz = dominantHz(decodedSound(tick), 80.0, 6000.0);
     EXPECT_GT(hz, 1500.0) << tick;
     EXPECT_GT(hz, previous * 1.05) << tick;
     previous = hz;

@@ -24,7 +24,7 @@ struct Banks : testing::Test {
   std::string complaints;  // what the set-up wrote to standard error
 
   void SetUp() override {
-    dir = makeTempDir();
+    dir = makeTempDir("audio");
     ASSERT_EQ(mkdir((dir + "/snd").c_str(), 0755), 0);
     for (int n = 1; n <= 18; ++n) {
       if (n != 5) write("snd/" + std::to_string(n) + ".ogg", noteFrames(n), 200.0 + 20 * n);
@@ -49,17 +49,17 @@ struct Banks : testing::Test {
     files.push_back(name);
   }
   // Mixes well past the end of the sound and its reverb; the energy of the left channel.
-  double soundOf(void (*start)(Wav &), Wav &sample) {
+  double soundOf(void (*start)(Sample &), Sample &sample) {
     start(sample);
     double sum = energy(channel(mixFrames(audioEngine, 2048 * 40), 0), 0, 2048 * 40);
-    EXPECT_EQ(audioEngine.getActiveVoiceCount(), 0u);
+    EXPECT_EQ(audioEngine.activeVoices(), 0u);
     return sum;
   }
 };
 
 TEST_F(Banks, EveryFileLandsInItsSlotAndAMissingOneIsSilent) {
   EXPECT_EQ(complaints, "snd/5.ogg: no such file\n");
-  auto playNow = [](Wav &w) { play(w, 1, 0); };
+  auto playNow = [](Sample &w) { play(w, 1, 0); };
   // The missing file first, while nothing else has left a tail in the reverb.
   EXPECT_EQ(noteBank[11].frames(), 0u);
   EXPECT_EQ(soundOf(playNow, noteBank[11]), 0);
@@ -73,14 +73,14 @@ TEST_F(Banks, EveryFileLandsInItsSlotAndAMissingOneIsSilent) {
     SCOPED_TRACE("hit slot " + std::to_string(slot));
     EXPECT_EQ(hitBank[slot].frames(), slot < 4 ? hitFrames(slot + 1) : 0u);
   }
-  auto playAtOnce = [](Wav &w) { playClocked(0.25, w, 1, 0); };
+  auto playAtOnce = [](Sample &w) { playClocked(0.25, w, 1, 0); };
   EXPECT_GT(soundOf(playAtOnce, hitBank[0]), 1.0);
 }
 
 // The reverb at wet 0.25 passes the dry signal at 1.5 times, and the output is rounded off;
 // until the reverb's first echo, that is all there is.
 TEST_F(Banks, TheSetUpsReverbAndRoundOffShapeTheDrySignal) {
-  Wav &note = noteBank[9];
+  Sample &note = noteBank[9];
   play(note, 1, 0);
   std::vector<float> out = channel(mixFrames(audioEngine, 1000), 0);
   const float gain = (float)std::cos(M_PI / 4);

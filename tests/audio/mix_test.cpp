@@ -7,10 +7,10 @@
 
 // An engine without a device and without round-off, so the mix is the plain sum of voices.
 struct LinearMix : testing::Test {
-  Soloud engine;
-  Wav sound;
+  Mixer engine;
+  Sample sound;
   void SetUp() override {
-    ASSERT_EQ(engine.init(0, Soloud::NULLDRIVER), ENGINE_OK);
+    ASSERT_EQ(engine.start(44100, 2048, Clip::Hard), EngineOk);
     loadSignal(sound, noise(3000, 0.2f, 7), 1);
   }
   // The sample as it should sound when started `at` frames into the mix, with a gain.
@@ -34,19 +34,19 @@ class Gains : public testing::TestWithParam<GainCase> {};
 
 TEST_P(Gains, VolumeAndPanLandOnEachChannel) {
   const GainCase &c = GetParam();
-  Soloud engine;
-  engine.init(0, Soloud::NULLDRIVER);
+  Mixer engine;
+  engine.start(44100, 2048, Clip::Hard);
   std::vector<float> left = noise(2000, 0.3f, 1), right = noise(2000, 0.3f, 2);
   for (unsigned channels : {1u, 2u}) {
     SCOPED_TRACE(channels == 1 ? "mono sample" : "stereo sample");
-    Wav wav;
-    loadSignal(wav, channels == 1 ? left : interleave(left, right), channels);
-    engine.play(wav, c.volume, c.pan);
-    std::vector<float> out = mixFrames(engine, wav.frames() + 100);
-    for (unsigned i = 0; i < wav.frames() + 100; ++i) {
-      bool in = i < wav.frames();
-      ASSERT_NEAR(out[2 * i], in ? wav.channelData(0)[i] * c.left : 0, 1e-6) << i;
-      ASSERT_NEAR(out[2 * i + 1], in ? wav.channelData(1)[i] * c.right : 0, 1e-6) << i;
+    Sample sample;
+    loadSignal(sample, channels == 1 ? left : interleave(left, right), channels);
+    engine.play(sample, c.volume, c.pan);
+    std::vector<float> out = mixFrames(engine, sample.frames() + 100);
+    for (unsigned i = 0; i < sample.frames() + 100; ++i) {
+      bool in = i < sample.frames();
+      ASSERT_NEAR(out[2 * i], in ? sample.channelData(0)[i] * c.left : 0, 1e-6) << i;
+      ASSERT_NEAR(out[2 * i + 1], in ? sample.channelData(1)[i] * c.right : 0, 1e-6) << i;
     }
   }
 }
@@ -62,7 +62,7 @@ TEST_F(LinearMix, PlaysOfOneSampleOverlap) {
   engine.play(sound, 1, -1);
   std::vector<float> head = mixFrames(engine, 300);
   engine.play(sound, 0.5f, -1);
-  EXPECT_EQ(engine.getActiveVoiceCount(), 2u);
+  EXPECT_EQ(engine.activeVoices(), 2u);
   std::vector<float> tail = mixFrames(engine, 3500);
   head.insert(head.end(), tail.begin(), tail.end());
 
@@ -70,14 +70,14 @@ TEST_F(LinearMix, PlaysOfOneSampleOverlap) {
   addExpected(want, 0, 1);
   addExpected(want, 300, 0.5f);
   expectSignal(channel(head, 0), want);
-  EXPECT_EQ(engine.getActiveVoiceCount(), 0u);
+  EXPECT_EQ(engine.activeVoices(), 0u);
 }
 
 TEST_F(LinearMix, EmptySampleEndsAtOnceWithoutSound) {
-  Wav empty;
+  Sample empty;
   engine.play(empty, 1, 0);
   engine.playClocked(0.5, empty, 1, 0);
-  EXPECT_EQ(engine.getActiveVoiceCount(), 0u);
+  EXPECT_EQ(engine.activeVoices(), 0u);
   EXPECT_EQ(energy(mixFrames(engine, 1000), 0, 2000), 0);
 }
 
@@ -86,11 +86,11 @@ TEST_F(LinearMix, EmptySampleEndsAtOnceWithoutSound) {
 TEST_F(LinearMix, FullVoiceTableGivesUpTheOldestVoice) {
   engine.play(sound, 1, -1);
   mixFrames(engine, 10);
-  const float share = 1.0f / Soloud::maxVoices;
-  for (unsigned i = 0; i < Soloud::maxVoices - 1; ++i) engine.play(sound, share, 1);
-  EXPECT_EQ(engine.getActiveVoiceCount(), Soloud::maxVoices);
+  const float share = 1.0f / Mixer::maxVoices;
+  for (unsigned i = 0; i < Mixer::maxVoices - 1; ++i) engine.play(sound, share, 1);
+  EXPECT_EQ(engine.activeVoices(), Mixer::maxVoices);
   engine.play(sound, share, 1);
-  EXPECT_EQ(engine.getActiveVoiceCount(), Soloud::maxVoices);
+  EXPECT_EQ(engine.activeVoices(), Mixer::maxVoices);
   std::vector<float> out = mixFrames(engine, 3000);
   EXPECT_LT(energy(channel(out, 0), 0, 3000), 1e-20) << "the oldest voice still sounds";
   std::vector<float> want(3000);

@@ -42,12 +42,12 @@ static std::vector<float> reverbModel(const std::vector<float> &stereo) {
 }
 
 // A click: a short noise burst, 2 ms, then silence while the tail rings.
-static void playClick(Soloud &engine, Wav &click, float wet, bool withReverb) {
-  static FreeverbFilter reverb;
-  engine.init(0, Soloud::NULLDRIVER);
+static void playClick(Mixer &engine, Sample &click, float wet, bool withReverb) {
+  static Reverb reverb;
+  engine.start(44100, 2048, Clip::Hard);
   if (withReverb) {
-    engine.setGlobalFilter(0, &reverb);
-    engine.setFilterParameter(0, 0, FreeverbFilter::WET, wet);
+    engine.setReverb(reverb);
+    engine.setWet(wet);
   }
   engine.play(click, 0.3f, -0.5f);
 }
@@ -59,9 +59,9 @@ class ReverbOutput : public testing::TestWithParam<float> {};
 TEST_P(ReverbOutput, IsTheDryAndTheModelsTailInTheirShares) {
   const float wet = GetParam();
   const unsigned frames = 44100;
-  Wav click;
+  Sample click;
   loadSignal(click, noise(88, 0.9f, 4), 1);
-  Soloud plain, reverberated;
+  Mixer plain, reverberated;
   playClick(plain, click, wet, false);
   playClick(reverberated, click, wet, true);
   std::vector<float> dry = mixFrames(plain, frames), out = mixFrames(reverberated, frames);
@@ -79,17 +79,37 @@ TEST_P(ReverbOutput, IsTheDryAndTheModelsTailInTheirShares) {
 
 INSTANTIATE_TEST_SUITE_P(Wet, ReverbOutput, testing::Values(0.0f, 0.25f, 1.0f));
 
-TEST(Reverb, OnlyTheWetOfTheOneGlobalSlotCanBeSet) {
-  Soloud engine;
-  engine.init(0, Soloud::NULLDRIVER);
-  FreeverbFilter reverb;
-  EXPECT_EQ(engine.setFilterParameter(0, 0, FreeverbFilter::WET, 0.5f), INVALID_PARAMETER);
-  EXPECT_EQ(engine.setGlobalFilter(1, &reverb), INVALID_PARAMETER);
-  ASSERT_EQ(engine.setGlobalFilter(0, &reverb), ENGINE_OK);
-  EXPECT_EQ(engine.setFilterParameter(0, 0, FreeverbFilter::WET, 0.25f), ENGINE_OK);
-  EXPECT_EQ(engine.setFilterParameter(5, 0, FreeverbFilter::WET, 0.5f), INVALID_PARAMETER);
-  EXPECT_EQ(engine.setFilterParameter(0, 1, FreeverbFilter::WET, 0.5f), INVALID_PARAMETER);
-  EXPECT_EQ(engine.setFilterParameter(0, 0, FreeverbFilter::WET + 1, 0.5f), INVALID_PARAMETER);
+// The wet level belongs to the running reverb: set before there is one it is lost, and a
+// reverb starts at wet 1; a start takes the reverb out, as it was made for the old rate.
+TEST(Reverb, StartsAtWetOneAndGoesWithAStart) {
+  static Sample click;
+  loadSignal(click, noise(88, 0.9f, 4), 1);
+  static Reverb reverb;
+  auto mixedAfter = [](void (*setUp)(Mixer &)) {
+    Mixer engine;
+    engine.start(44100, 2048, Clip::Hard);
+    setUp(engine);
+    engine.play(click, 0.3f, -0.5f);
+    return mixFrames(engine, 4000);
+  };
+  std::vector<float> wetOne = mixedAfter([](Mixer &m) { m.setReverb(reverb); });
+  std::vector<float> dry = mixedAfter([](Mixer &) {});
+  EXPECT_NE(wetOne, dry);
+  EXPECT_EQ(mixedAfter([](Mixer &m) {
+              m.setWet(0.25f);
+              m.setReverb(reverb);
+            }),
+            wetOne);
+  EXPECT_NE(mixedAfter([](Mixer &m) {
+              m.setReverb(reverb);
+              m.setWet(0.25f);
+            }),
+            wetOne);
+  EXPECT_EQ(mixedAfter([](Mixer &m) {
+              m.setReverb(reverb);
+              m.start(44100, 2048, Clip::Hard);
+            }),
+            dry);
 }
 
 // The round-off curve at its edges: y = 0.95 (0.87x - 0.1x^3) inside |x| < 1.65, the ceiling
@@ -133,14 +153,14 @@ TEST(Clipper, RoundOffCurveMeetsItsCeilingAt165) {
 
 // Many loud voices at once through both clippers.
 TEST(Clipper, KeepsEverySampleWithinRange) {
-  for (unsigned flags : {0u, (unsigned)Soloud::CLIP_ROUNDOFF}) {
-    SCOPED_TRACE(flags ? "round-off" : "hard");
-    const float limit = flags ? roundoffCeiling : 1;
-    Soloud engine;
-    engine.init(flags, Soloud::NULLDRIVER);
-    Wav wav;
-    loadSignal(wav, tone(4000, 441, 44100, 0.9f), 1);
-    for (int i = 0; i < 64; ++i) engine.play(wav, 2, (i % 3) - 1.0f);
+  for (Clip clip : {Clip::Hard, Clip::Roundoff}) {
+    SCOPED_TRACE(clip == Clip::Roundoff ? "round-off" : "hard");
+    const float limit = clip == Clip::Roundoff ? roundoffCeiling : 1;
+    Mixer engine;
+    engine.start(44100, 2048, clip);
+    Sample sample;
+    loadSignal(sample, tone(4000, 441, 44100, 0.9f), 1);
+    for (int i = 0; i < 64; ++i) engine.play(sample, 2, (i % 3) - 1.0f);
     std::vector<float> out = mixFrames(engine, 4000);
     float peak = 0;
     for (float v : out) {
@@ -152,18 +172,18 @@ TEST(Clipper, KeepsEverySampleWithinRange) {
 }
 
 TEST(Clipper, TheEngineRoundsOffItsOutputWhenAsked) {
-  Soloud engine;
-  engine.init(Soloud::CLIP_ROUNDOFF, Soloud::NULLDRIVER);
+  Mixer engine;
+  engine.start(44100, 2048, Clip::Roundoff);
   std::vector<float> swell = tone(8000, 441, 44100, 0.5f);  // rising from silence to 0.5
   for (unsigned i = 0; i < swell.size(); ++i) swell[i] *= (float)i / swell.size();
-  Wav wav;
-  loadSignal(wav, swell, 1);
+  Sample sample;
+  loadSignal(sample, swell, 1);
   const float volume = 4;  // full left: the left gain is the volume, up to |x| = 2
-  engine.play(wav, volume, -1);
+  engine.play(sample, volume, -1);
   std::vector<float> out = channel(mixFrames(engine, 8000), 0);
   unsigned flat = 0;
-  for (unsigned i = 0; i < wav.frames(); ++i) {
-    float x = wav.channelData(0)[i] * volume;
+  for (unsigned i = 0; i < sample.frames(); ++i) {
+    float x = sample.channelData(0)[i] * volume;
     float curve = x;
     clipRoundoff(&curve, 1);
     ASSERT_EQ(out[i], curve) << "x = " << x;

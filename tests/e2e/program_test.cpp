@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "app.h"
+#include "buildinfo.h"
 #include "runner.h"
 #include "xserver.h"
 
@@ -129,11 +130,12 @@ TEST_F(Program_, FullScreenWithAGreetingOnly) {
   EXPECT_EQ(waitExit(program, 12), 0);
 }
 
-// The usage, and greetings that cannot be used: the process ends before video starts (there
-// is no display, which would otherwise be reported), with one line and its status.
+// The usage, the version, unknown options and greetings that cannot be used: the process ends
+// before video starts (there is no display, which would otherwise be reported), with one line
+// and its status.
 TEST(ProgramCommandLine, HelpAndRefusedGreetingsEndBeforeAnythingStarts) {
   std::string bad = greetingFile("bad.txt", "Hyv\xe4\xe4 uutta vuotta"),
-              greek = greetingFile("greek.txt", "Χρόνια πολλά");
+              control = greetingFile("control.txt", "Χρόνια\x1b πολλά");
   struct {
     std::vector<std::string> args;
     int status;
@@ -141,16 +143,27 @@ TEST(ProgramCommandLine, HelpAndRefusedGreetingsEndBeforeAnythingStarts) {
   } cases[] = {
       {{"--help"}, 0, "usage: ruvo [--greeting FILE] [window]\n", ""},
       {{"window", "--help"}, 0, "usage: ruvo ", ""},
+      {{"--version"}, 0, "ruvo " RUVO_VERSION "\n", ""},
+      {{"--help", "--bogus"}, 0, "usage: ruvo ", ""},
+      {{"--greting", "mine.txt"}, 2, "", "ruvo: unknown option \"--greting\""},
+      {{"window", "--help=all"}, 2, "", "ruvo: \"--help=all\": the option takes no value\n"},
+      {{"--\x1b[2J"}, 2, "", "ruvo: unknown option \"--<U+001B>[2J\""},
       {{"--greeting"}, 2, "", "ruvo: --greeting wants a FILE"},
+      {{"--greeting=" + bad, "--greeting", bad}, 2, "", "ruvo: one --greeting only\n"},
+      {{"--greeting=" + bad}, 2, "", "ruvo: " + bad + ": invalid UTF-8 at byte offset 3\n"},
+      {{"--greeting", "/nonexistent/\n.txt"},
+       2,
+       "",
+       "ruvo: cannot read the greeting \"/nonexistent/<U+000A>.txt\": No such file or directory\n"},
       {{"--greeting", "/nonexistent/greeting.txt"},
        2,
        "",
        "ruvo: cannot read the greeting \"/nonexistent/greeting.txt\": No such file or directory\n"},
       {{"window", "--greeting", bad}, 2, "", "ruvo: " + bad + ": invalid UTF-8 at byte offset 3\n"},
-      {{"--greeting", greek, "window"},
+      {{"--greeting", control, "window"},
        2,
        "",
-       "ruvo: " + greek + ": line 1, column 1: \"Χ\" (U+03A7) is not in code page 1252\n"},
+       "ruvo: " + control + ": line 1, column 7: the control character U+001B cannot be shown\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.args.size() << " arguments, " << c.args.back());
@@ -166,9 +179,9 @@ TEST(ProgramCommandLine, HelpAndRefusedGreetingsEndBeforeAnythingStarts) {
   }
 }
 
-TEST(ProgramWithoutDisplay, ReportsVideoFailureAndExitsZero) {
+TEST(ProgramWithoutDisplay, ReportsVideoFailureAndExitsOne) {
   Program p = launch(buildDir, {"window"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
-  EXPECT_EQ(waitExit(p, 10), 0);
+  EXPECT_EQ(waitExit(p, 10), 1);
   // The video libraries may say something of their own first; ours is the last line.
   std::string err = readFile(p.err);
   size_t line = err.rfind('\n', err.size() >= 2 ? err.size() - 2 : 0);

@@ -22,6 +22,7 @@ static const std::string buildDir = RUVO_BUILD_DIR;
 // `more` holds (it is shown the picture), grabs the picture, and ends it with Escape; returns
 // the exit status. `titled` runs as soon as the title shows: the hold begins right after it,
 // with five black frames.
+static std::string grabbedErr;  // standard error of the last run
 static int runAndGrab(const std::vector<std::string> &env, std::vector<uint32_t> *pixels,
                       const char *shotName, const std::vector<std::string> &args = {"window"},
                       const std::function<void()> &titled = {},
@@ -48,6 +49,7 @@ static int runAndGrab(const std::vector<std::string> &env, std::vector<uint32_t>
   sendKey(d, w, XK_Escape, true);
   sendKey(d, w, XK_Escape, false);
   int status = waitExit(p, 5);
+  grabbedErr = readFile(p.err);
   XCloseDisplay(d);
   return status;
 }
@@ -70,35 +72,18 @@ TEST(Scene, AfterTheIntroLayersAndDiscsShow) {
   EXPECT_GT(bluePixelsOverUpperRamp(pixels), 200) << "no letter disc on the upper ramp";
 }
 
-// Orange glyph pixels with a letter disc's blue close by on the same row.
-static int orangeOnBlue(const std::vector<uint32_t> &pixels) {
-  auto blue = [&](int x, int y) {
-    uint32_t p = pixels[(size_t)y * 960 + x];
-    int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
-    return b > 150 && b > r + 60 && b > g + 20;
-  };
-  int orange = 0;
-  for (int y = 0; y < 540; ++y)
-    for (int x = 20; x < 940; ++x) {
-      uint32_t p = pixels[(size_t)y * 960 + x];
-      int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
-      if (r > 200 && g > 90 && g < 170 && b < 80 && (blue(x - 20, y) || blue(x + 20, y))) ++orange;
-    }
-  return orange;
-}
-
-// A greeting of letters beyond ASCII, from several languages: their discs carry their glyphs.
-TEST(Scene, OwnGreetingInOtherLettersDrawsThem) {
+// Runs the program with `text` as its greeting until a few letters are down, so that several
+// glyphs show, and checks that their discs carry them.
+static void expectGlyphsOnDiscs(const char *text, const char *shotName) {
   std::string path = "/tmp/ruvo-e2e-greeting-" + std::to_string(getpid()) + ".txt";
   FILE *f = fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  fputs("ÆØÅ ÄÖÜß ÑÉÈÇ ŒŠŽ € æøå äöü ñéèç œšž", f);
+  fputs(text, f);
   fclose(f);
   std::vector<uint32_t> pixels;
-  // A few letters down, so that several glyphs show.
-  int status = runAndGrab(
-      {"SDL_AUDIODRIVER=dummy"}, &pixels, "own-greeting.png", {"--greeting", path, "window"}, {},
-      [](const std::vector<uint32_t> &shown) { return orangeOnBlue(shown) > 100; });
+  int status =
+      runAndGrab({"SDL_AUDIODRIVER=dummy"}, &pixels, shotName, {"--greeting", path, "window"}, {},
+                 [](const std::vector<uint32_t> &shown) { return orangeOnBlue(shown) > 100; });
   unlink(path.c_str());
   EXPECT_EQ(status, 0);
   expectScene(pixels);
@@ -106,10 +91,28 @@ TEST(Scene, OwnGreetingInOtherLettersDrawsThem) {
   EXPECT_GT(orangeOnBlue(pixels), 100) << "the discs carry no glyphs";
 }
 
+// A greeting of letters beyond ASCII, from several languages: their discs carry their glyphs.
+TEST(Scene, OwnGreetingInOtherLettersDrawsThem) {
+  expectGlyphsOnDiscs("ÆØÅ ÄÖÜß ÑÉÈÇ ŒŠŽ € æøå äöü ñéèç œšž", "own-greeting.png");
+}
+
+// A greeting beyond code page 1252: its characters come from the glyph cells.
+TEST(Scene, ChineseGreetingDrawsItsCharacters) {
+  expectGlyphsOnDiscs("新年快乐 恭喜发财 万事如意", "chinese-greeting.png");
+}
+
+// Without a sound device, one the sound library cannot find (whose search it would report
+// in lines of its own) or a driver that does not exist, it says so in one line of its own.
 TEST(Scene, WithoutAnyAudioDeviceItRunsAndDrawsSilently) {
-  std::vector<uint32_t> pixels;
-  EXPECT_EQ(runAndGrab({"SDL_AUDIODRIVER=no-such-driver"}, &pixels, "no-audio.png"), 0);
-  expectScene(pixels);
+  const std::vector<std::string> noDevices[] = {
+      {"SDL_AUDIODRIVER=no-such-driver"}, {"SDL_AUDIODRIVER=alsa", "AUDIODEV=ruvo-no-such-pcm"}};
+  for (const std::vector<std::string> &env : noDevices) {
+    std::vector<uint32_t> pixels;
+    EXPECT_EQ(runAndGrab(env, &pixels, "no-audio.png"), 0) << env[0];
+    expectScene(pixels);
+    EXPECT_EQ(grabbedErr.rfind("ruvo: no sound device: ", 0), 0u) << grabbedErr;
+    EXPECT_EQ(grabbedErr.find('\n'), grabbedErr.size() - 1) << grabbedErr;
+  }
 }
 
 static bool sounded;
@@ -119,10 +122,7 @@ static void heardPlayClocked(double, int32_t, int32_t, float, float) { sounded =
 // The simulation time, in seconds, of the tick in which the world first makes a sound.
 static double firstSoundTime() {
   startWorld({heardPlay, heardPlayClocked});
-  for (sounded = false; !sounded;) {
-    stepWorld();
-    simTimeMs += 10;
-  }
+  for (sounded = false; !sounded;) stepWorld();
   return (simTimeMs - 10) / 1000.0;
 }
 

@@ -52,16 +52,14 @@ class Reference {
  public:
   Reference() {
     EXPECT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    setupVideo(2);
+    const char *reason = nullptr;
+    EXPECT_EQ(setupVideo(Windowed, &reason), VideoReady) << (reason ? reason : "no GL");
     EXPECT_EQ(chdir(buildDir.c_str()), 0);
     loadFrameImages();
     setupRamps();
   }
   Picture drawnAt(int32_t t) {
-    while (simTimeMs < t) {
-      stepWorld();
-      simTimeMs += 10;
-    }
+    while (simTimeMs < t) stepWorld();
     drawFrame(t);
     std::string bottomUp(width * height * 3, 0), picture(width * height * 3, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -181,6 +179,13 @@ struct Format {
   const char *extension, *videoCodec, *audioCodec, *sampleRate;
 };
 
+// Opus has no 44100 Hz mode: the encoder takes the mix at 44100 and resamples it to 48000.
+const Format formats[] = {{".mp4", "h264", "aac", "44100"}, {".webm", "vp9", "opus", "48000"}};
+
+std::string formatName(const testing::TestParamInfo<Format> &info) {
+  return info.param.extension + 1;
+}
+
 class Formats : public testing::TestWithParam<Format> {};
 
 // A little over a minute, at two frames a second, is long enough for the picture to end in
@@ -239,6 +244,47 @@ TEST_P(Formats, CodecsAndTheSameFileWhateverTheJobs) {
   }
 }
 
+// With no display at all the picture is drawn through SDL's offscreen driver (Mesa's EGL);
+// through an X server it comes out the very same, byte for byte.
+TEST(Export, WithoutADisplayTheSameBytesAsThroughX) {
+  const std::string display = startXServer();
+  ASSERT_NE(display, "");
+  const std::string alone = scratchDir() + "/alone.mp4", throughX = scratchDir() + "/x.mp4";
+  const std::vector<std::string> args = {"--seconds", "9", "--fps", "20", "--jobs", "2"};
+  std::vector<std::string> withOutput = args;
+  withOutput.push_back(alone);
+  Outcome run = runExport(withOutput, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  withOutput.back() = throughX;
+  run = runExport(withOutput, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string bytes = readFile(alone);
+  EXPECT_GT(bytes.size(), 10000u);
+  EXPECT_TRUE(bytes == readFile(throughX));
+}
+
+class WithinASize : public testing::TestWithParam<Format> {};
+
+// Under --max-size the file is no larger than asked, whole (every frame, both streams to the
+// end) and well used: a small limit for 30 s of the piece at 30 frames a second.
+TEST_P(WithinASize, NoLargerAndWhole) {
+  const Format &format = GetParam();
+  const std::string video = scratchDir() + "/sized" + format.extension;
+  Outcome run = runExport({"--seconds", "30", "--fps", "30", "--max-size", "1.5M", video});
+  ASSERT_EQ(run.status, 0) << run.err;
+  struct stat st;
+  ASSERT_EQ(stat(video.c_str(), &st), 0);
+  EXPECT_LE(st.st_size, 1500000);
+  EXPECT_GT(st.st_size, 1000000) << "the size asked for is barely used";
+  std::vector<std::string> streams = probeStreams(video);
+  const std::string *picture = streamOf(streams, "video"), *sound = streamOf(streams, "audio");
+  ASSERT_TRUE(picture && sound);
+  EXPECT_EQ(field(*picture, "codec_name"), format.videoCodec);
+  EXPECT_EQ(field(*picture, "nb_read_frames"), "900");
+  const double soundSeconds = (double)decodedSound(video).size() / 2 / atoi(format.sampleRate);
+  EXPECT_NEAR(soundSeconds, 30, 0.05);
+}
+
 // A stand-in for ffmpeg in front of the real one ($REAL_FFMPEG): each stretch's encoder notes
 // the size and hash of the frames it is handed in $RECORD/handed, by the descriptor of its
 // scratch file (the same numbers in every run), and then encodes them.
@@ -284,12 +330,8 @@ TEST(Export, TheEncodersAreHandedTheSameFramesWhateverTheJobs) {
   EXPECT_EQ(handed[0], handed[1]);
 }
 
-// Opus has no 44100 Hz mode: the encoder takes the mix at 44100 and resamples it to 48000.
-INSTANTIATE_TEST_SUITE_P(Export, Formats,
-                         testing::Values(Format{".mp4", "h264", "aac", "44100"},
-                                         Format{".webm", "vp9", "opus", "48000"}),
-                         [](const testing::TestParamInfo<Format> &info) {
-                           return std::string(info.param.extension + 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(Export, Formats, testing::ValuesIn(formats), formatName);
+
+INSTANTIATE_TEST_SUITE_P(Export, WithinASize, testing::ValuesIn(formats), formatName);
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include "exportrun.h"
 
 #include <dirent.h>
-#include <ftw.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <stdexcept>
 
 #include "runner.h"
+#include "tempdir.h"
 
 const std::string buildDir = RUVO_BUILD_DIR;
 
@@ -26,17 +26,10 @@ Outcome runExport(const std::vector<std::string> &args, const std::vector<std::s
 
 static std::string scratch;
 
-static int removeEntry(const char *path, const struct stat *, int, struct FTW *) {
-  return remove(path);
-}
-static void removeScratch() { nftw(scratch.c_str(), removeEntry, 8, FTW_DEPTH | FTW_PHYS); }
-
 std::string scratchDir() {
   if (scratch.empty()) {
-    char pattern[] = "/tmp/ruvo-export-test-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    scratch = pattern;
-    atexit(removeScratch);
+    scratch = makeTempDir("export-test");
+    atexit([] { removeFolder(scratch); });
   }
   return scratch;
 }

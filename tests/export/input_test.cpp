@@ -26,54 +26,83 @@ bool oneLine(const std::string &err) {
 struct Refusal {
   const char *name;
   std::vector<std::string> args;  // "@" stands for the scratch folder
+  const char *says = "";          // what the message must hold
 };
 
 class Refused : public testing::TestWithParam<Refusal> {};
 
+// The scratch folder holds a folder named like a video, a greeting whose one pass lasts
+// longer than a WAV of float samples holds (30000 letters, about 5 hours) and a symbolic
+// link to itself, which stays as it is.
 TEST_P(Refused, OneLineStatusTwoNothingWritten) {
   const std::string dir = scratchDir();
   ASSERT_EQ(mkdir((dir + "/folder.mp4").c_str(), 0755), 0);
+  std::ofstream(dir + "/long.txt") << std::string(30000, 'a');
+  ASSERT_EQ(symlink("loop.mp4", (dir + "/loop.mp4").c_str()), 0);
   std::vector<std::string> args;
   for (std::string a : GetParam().args) {
-    if (a[0] == '@') a = dir + a.substr(1);
+    size_t at = a.find('@');
+    if (at != std::string::npos) a = a.substr(0, at) + dir + a.substr(at + 1);
     args.push_back(a);
   }
-  // No display: a refusal must come before any attempt to draw.
-  Outcome run = runExport(args, {"DISPLAY", "WAYLAND_DISPLAY"});
+  // No way to draw at all: a refusal must come before any attempt to.
+  Outcome run = runExport(args, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=none"});
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(oneLine(run.err)) << run.err;
-  EXPECT_EQ(entries(dir), std::vector<std::string>{"folder.mp4"});
+  EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
+  EXPECT_EQ(entries(dir), (std::vector<std::string>{"folder.mp4", "long.txt", "loop.mp4"}));
   EXPECT_EQ(entries(dir + "/folder.mp4"), std::vector<std::string>{});
+  char to[16] = {};
+  EXPECT_EQ(readlink((dir + "/loop.mp4").c_str(), to, sizeof to - 1), 8) << "the link is kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Export, Refused,
-    testing::Values(Refusal{"UnknownExtension", {"@/greeting.avi"}},
-                    Refusal{"NoExtension", {"@/greeting"}},
-                    Refusal{"ExtensionOfTheFolderOnly", {"@/folder.mp4/greeting"}},
-                    Refusal{"NoOutput", {"--fps", "30"}},
-                    Refusal{"TwoOutputs", {"@/a.mp4", "@/b.mp4"}},
-                    Refusal{"UnknownOption", {"--frames", "10", "@/a.mp4"}},
-                    Refusal{"SecondsWithoutValue", {"@/a.mp4", "--seconds"}},
-                    Refusal{"GreetingWithoutFile", {"@/a.mp4", "--greeting"}},
-                    Refusal{"GreetingUnreadable", {"--greeting", "@/none.txt", "@/a.mp4"}},
-                    Refusal{"ZeroSeconds", {"--seconds", "0", "@/a.mp4"}},
-                    Refusal{"NegativeSeconds", {"--seconds", "-3", "@/a.mp4"}},
-                    Refusal{"SecondsBelowAMillisecond", {"--seconds", "0.0004", "@/a.mp4"}},
-                    Refusal{"SecondsNotANumber", {"--seconds", "ten", "@/a.mp4"}},
-                    Refusal{"SecondsWithUnit", {"--seconds", "20s", "@/a.mp4"}},
-                    Refusal{"SecondsNaN", {"--seconds", "nan", "@/a.mp4"}},
-                    Refusal{"SecondsTooMany", {"--seconds", "1e9", "@/a.mp4"}},
-                    Refusal{"ZeroFps", {"--fps", "0", "@/a.mp4"}},
-                    Refusal{"FractionalFps", {"--fps", "29.97", "@/a.mp4"}},
-                    Refusal{"TooManyFps", {"--fps", "1001", "@/a.mp4"}},
-                    Refusal{"FpsEmpty", {"--fps", "", "@/a.mp4"}},
-                    Refusal{"ZeroJobs", {"--jobs", "0", "@/a.mp4"}},
-                    Refusal{"TooManyJobs", {"--jobs", "257", "@/a.mp4"}},
-                    Refusal{"FloatForAVideo", {"--float", "@/a.webm"}},
-                    Refusal{"TooLongForAWav", {"--seconds", "30000", "@/a.wav"}},
-                    Refusal{"MissingFolder", {"@/missing/a.mp4"}},
-                    Refusal{"OutputIsAFolder", {"@/folder.mp4"}}),
+    testing::Values(
+        Refusal{"UnknownExtension", {"@/greeting.avi"}}, Refusal{"NoExtension", {"@/greeting"}},
+        Refusal{"ExtensionOfTheFolderOnly", {"@/folder.mp4/greeting"}},
+        Refusal{"NoOutput", {"--fps", "30"}}, Refusal{"TwoOutputs", {"@/a.mp4", "@/b.mp4"}},
+        Refusal{"UnknownOption", {"--frames", "10", "@/a.mp4"}, "\"--frames\""},
+        Refusal{"UnknownOptionWithValue", {"--frames=10", "@/a.mp4"}, "--frames"},
+        Refusal{"MisspeltGreeting", {"--greting", "@/long.txt", "@/a.mp4"}, "--greting"},
+        Refusal{"UnknownShortOption", {"-x", "@/a.mp4"}, "unknown option"},
+        Refusal{"DoubleDashEndsTheOptions", {"--", "--fps"}, "format of \"--fps\""},
+        Refusal{
+            "GreetingWithEquals", {"--greeting=@/none.txt", "@/a.mp4"}, "cannot read the greeting"},
+        Refusal{"SecondsWithoutValue", {"@/a.mp4", "--seconds"}},
+        Refusal{"GreetingWithoutFile", {"@/a.mp4", "--greeting"}},
+        Refusal{"GreetingUnreadable", {"--greeting", "@/none.txt", "@/a.mp4"}},
+        Refusal{"ZeroSeconds", {"--seconds", "0", "@/a.mp4"}},
+        Refusal{"NegativeSeconds", {"--seconds", "-3", "@/a.mp4"}},
+        Refusal{"SecondsBelowAMillisecond", {"--seconds", "0.0004", "@/a.mp4"}, "0.001"},
+        Refusal{"SecondsJustBelowAMillisecond", {"--seconds=0.0006", "@/a.mp4"}, "0.001"},
+        Refusal{"SecondsNotANumber", {"--seconds", "ten", "@/a.mp4"}},
+        Refusal{"SecondsWithUnit", {"--seconds", "20s", "@/a.mp4"}},
+        Refusal{"SecondsNaN", {"--seconds", "nan", "@/a.mp4"}},
+        Refusal{"SecondsTooMany", {"--seconds", "1e9", "@/a.mp4"}},
+        Refusal{"ZeroFps", {"--fps", "0", "@/a.mp4"}},
+        Refusal{"FractionalFps", {"--fps", "29.97", "@/a.mp4"}},
+        Refusal{"TooManyFps", {"--fps", "1001", "@/a.mp4"}},
+        Refusal{"FpsEmpty", {"--fps", "", "@/a.mp4"}},
+        Refusal{"ZeroJobs", {"--jobs", "0", "@/a.mp4"}},
+        Refusal{"TooManyJobs", {"--jobs", "257", "@/a.mp4"}},
+        Refusal{"FloatForAVideo", {"--float", "@/a.webm"}},
+        Refusal{"TooLongForAWav", {"--seconds", "30000", "@/a.wav"}, "--seconds 30000"},
+        Refusal{"GreetingTooLongForAWav",
+                {"--float", "--greeting", "@/long.txt", "@/a.wav"},
+                "the greeting lasts"},
+        Refusal{"MaxSizeTooSmall", {"--max-size", "5M", "@/a.mp4"}, "holds about"},
+        Refusal{"MaxSizeTooSmallForWebM",
+                {"--max-size=90k", "--seconds", "5", "@/a.webm"},
+                "holds about"},
+        Refusal{"MaxSizeNotASize", {"--max-size", "25MB", "@/a.mp4"}, "25MB"},
+        Refusal{"MaxSizeForAWav", {"--max-size", "25M", "@/a.wav"}, "video"},
+        Refusal{"NameTooLong", {"@/" + std::string(252, 'n') + ".mp4"}, "too long"},
+        Refusal{"PathTooLong", {"@/" + std::string(4100, 'n') + "/a.mp4"}, "too long"},
+        Refusal{"MissingFolder", {"@/missing/a.mp4"}}, Refusal{"OutputIsAFolder", {"@/folder.mp4"}},
+        Refusal{"OutputInAFile", {"@/long.txt/a.mp4"}, "Not a directory"},
+        Refusal{"SymbolicLinkLoop", {"@/loop.mp4"}, "Too many levels of symbolic links"},
+        Refusal{"ControlCharactersInTheName", {"@/a\nb\033[2J.avi"}, "a<U+000A>b<U+001B>[2J.avi"}),
     [](const testing::TestParamInfo<Refusal> &info) { return std::string(info.param.name); });
 
 // A copy of the program with no snd/ and img/ where it runs, beside it or in an installation
@@ -98,19 +127,23 @@ const char brokenEncoder[] =
     "echo 'Encoder broke down' >&2\n"
     "exit 1\n";
 
+// Stand-ins that end well without reading a frame, and that fail saying nothing but spaces.
+const char idleEncoder[] = "#!/bin/sh\nexit 0\n";
+const char blankEncoder[] = "#!/bin/sh\necho '   ' >&2\nexit 1\n";
+
 struct Failure {
   const char *name;
-  std::vector<std::string> env;  // "@" stands for the scratch folder
-  const char *says;              // a word the message must hold
+  std::vector<std::string> env;         // "@" stands for the scratch folder
+  const char *says;                     // a word the message must hold
+  const char *encoder = brokenEncoder;  // @/bin/ffmpeg
 };
 
 class Fails : public testing::TestWithParam<Failure> {};
 
 TEST_P(Fails, OneLineNonZeroStatusNothingLeft) {
-  ASSERT_NE(startXServer(), "");
   const std::string dir = scratchDir();
   ASSERT_EQ(mkdir((dir + "/bin").c_str(), 0755), 0);
-  std::ofstream(dir + "/bin/ffmpeg") << brokenEncoder;
+  std::ofstream(dir + "/bin/ffmpeg") << GetParam().encoder;
   ASSERT_EQ(chmod((dir + "/bin/ffmpeg").c_str(), 0755), 0);
   ASSERT_EQ(mkdir((dir + "/empty").c_str(), 0755), 0);
   std::vector<std::string> env;
@@ -128,9 +161,12 @@ TEST_P(Fails, OneLineNonZeroStatusNothingLeft) {
 
 INSTANTIATE_TEST_SUITE_P(
     Export, Fails,
-    testing::Values(Failure{"NoDisplay", {"DISPLAY", "WAYLAND_DISPLAY"}, "display"},
-                    Failure{"NoEncoder", {"PATH=@/empty"}, "ffmpeg"},
-                    Failure{"EncoderFails", {"PATH=@/bin"}, "Encoder broke down"}),
+    testing::Values(
+        Failure{"NoWayToDraw", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}, "display"},
+        Failure{"NoEncoder", {"PATH=@/empty"}, "ffmpeg"},
+        Failure{"EncoderFails", {"PATH=@/bin"}, "Encoder broke down"},
+        Failure{"EncoderStopsReadingAndEndsWell", {"PATH=@/bin"}, "stopped reading", idleEncoder},
+        Failure{"EncoderGivesABlankReason", {"PATH=@/bin"}, "gave no reason", blankEncoder}),
     [](const testing::TestParamInfo<Failure> &info) { return std::string(info.param.name); });
 
 // Every process below `pid`, found through the parents named in /proc/N/stat.
@@ -179,7 +215,6 @@ long long bytesHeldIn(pid_t pid, const std::string &dir) {
 // Ended while it writes, by a stop signal or outright: its helpers end with it (ffmpeg, the
 // sound and the drawing processes), and nothing is left in the folder.
 TEST(Export, InterruptedOrKilledLeavesNothing) {
-  ASSERT_NE(startXServer(), "");
   for (int sig : {SIGINT, SIGTERM, SIGKILL}) {
     SCOPED_TRACE(strsignal(sig));
     const std::string dir = scratchDir() + "/" + std::to_string(sig);
@@ -207,16 +242,48 @@ TEST(Export, InterruptedOrKilledLeavesNothing) {
   }
 }
 
+// A stand-in for ffmpeg in front of the real one ($REAL_FFMPEG) whose stretch encoders take
+// ten frames and then fail, while the progress line is shown.
+const char failingLater[] =
+    "#!/bin/sh\n"
+    "case \" $* \" in *\" rawvideo \"*)\n"
+    "  head -c 15552000 > /dev/null\n"
+    "  echo 'Encoder broke down' >&2\n"
+    "  exit 1 ;;\n"
+    "esac\n"
+    "exec \"$REAL_FFMPEG\" \"$@\"\n";
+
 struct Progress {
-  const char *name, *file, *shows;
+  const char *name, *file;
+  std::vector<std::string> args;
+  std::vector<std::string> shows;  // what the terminal must show
+  const char *encoder = nullptr;   // a stand-in for ffmpeg, or the real one
+  bool interrupted = false;        // Ctrl-C once the bar shows
 };
 
 class ProgressLine : public testing::TestWithParam<Progress> {};
 
-// On a terminal: a bar with what is done, time spent and time left, ending on all of it.
+// On a terminal: a bar with what is done, time spent and time left and what was chosen,
+// ending on all of it; a failure or an interrupt ends the line before anything else.
 TEST_P(ProgressLine, OnATerminal) {
-  ASSERT_NE(startXServer(), "");
-  const std::string file = scratchDir() + "/" + GetParam().file;
+  const Progress &c = GetParam();
+  const std::string file = scratchDir() + "/" + c.file, bin = scratchDir() + "/bin";
+  std::string path = getenv("PATH");
+  if (c.encoder) {
+    ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+    std::ofstream(bin + "/ffmpeg") << c.encoder;
+    ASSERT_EQ(chmod((bin + "/ffmpeg").c_str(), 0755), 0);
+    std::string real = capture("command -v ffmpeg");
+    real.erase(real.find_last_not_of('\n') + 1);
+    setenv("REAL_FFMPEG", real.c_str(), 1);
+    path = bin + ":" + path;
+  }
+  std::vector<std::string> words = {"ruvo-export"};
+  words.insert(words.end(), c.args.begin(), c.args.end());
+  words.push_back(file);
+  std::vector<char *> argv;
+  for (std::string &w : words) argv.push_back(&w[0]);
+  argv.push_back(nullptr);
   int terminal;
   pid_t parent = getpid();
   pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
@@ -224,29 +291,61 @@ TEST_P(ProgressLine, OnATerminal) {
   if (pid == 0) {
     dieWithParent(parent);
     if (chdir(buildDir.c_str()) != 0) _exit(126);
-    execl("./ruvo-export", "ruvo-export", "--seconds", "2", "--fps", "10", file.c_str(),
-          (char *)nullptr);
+    setenv("PATH", path.c_str(), 1);
+    execv("./ruvo-export", argv.data());
     _exit(127);
   }
   std::string shown;
   char buf[4096];
   ssize_t n;
-  while ((n = read(terminal, buf, sizeof buf)) > 0) shown.append(buf, (size_t)n);
+  bool sent = false;
+  while ((n = read(terminal, buf, sizeof buf)) > 0) {
+    shown.append(buf, (size_t)n);
+    if (c.interrupted && !sent && shown.find(" frames ") != std::string::npos)
+      sent = kill(pid, SIGINT) == 0;
+  }
   close(terminal);
   int status;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
-  EXPECT_NE(shown.find(GetParam().shows), std::string::npos) << shown;
+  for (const std::string &s : c.shows) EXPECT_NE(shown.find(s), std::string::npos) << shown;
   EXPECT_NE(shown.find(" elapsed "), std::string::npos) << shown;
   EXPECT_NE(shown.find(" left"), std::string::npos) << shown;
-  EXPECT_EQ(entries(scratchDir()), std::vector<std::string>{GetParam().file});
+  EXPECT_EQ(shown.back(), '\n') << "the line is left open: " << shown;
+  for (size_t at = shown.find("ruvo-export:"); at != std::string::npos;
+       at = shown.find("ruvo-export:", at + 1))
+    EXPECT_TRUE(at == 0 || shown[at - 1] == '\n') << "a message glued to the bar: " << shown;
+  if (c.interrupted) {
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << shown;
+  } else if (c.encoder) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << shown;
+  } else {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    EXPECT_NE(access(file.c_str(), F_OK), -1);
+  }
+  if (c.interrupted || c.encoder) {
+    EXPECT_EQ(access(file.c_str(), F_OK), -1);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Export, ProgressLine,
-                         testing::Values(Progress{"Video", "greeting.mp4", "] 20/20 frames"},
-                                         Progress{"Sound", "greeting.wav", "] 2/2 seconds"}),
-                         [](const testing::TestParamInfo<Progress> &info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Export, ProgressLine,
+    testing::Values(
+        Progress{"Video",
+                 "greeting.mp4",
+                 {"--seconds", "2", "--fps", "10"},
+                 {"] 20/20 frames", "H.264 crf 23, AAC 192 kbit/s"}},
+        Progress{"VideoWithinASize",
+                 "greeting.webm",
+                 {"--seconds", "2", "--fps", "10", "--max-size", "1M"},
+                 {"] 20/20 frames", "VP9 at ", "Opus 160 kbit/s for 1.0M"}},
+        Progress{"Sound", "greeting.wav", {"--seconds", "2"}, {"] 2/2 seconds"}},
+        Progress{"WorkerFails",
+                 "greeting.mp4",
+                 {"--seconds", "20", "--fps", "10", "--jobs", "1"},
+                 {"ruvo-export: ffmpeg could not encode the picture: Encoder broke down"},
+                 failingLater},
+        Progress{
+            "Interrupted", "greeting.mp4", {"--seconds", "60", "--jobs", "2"}, {}, nullptr, true}),
+    [](const testing::TestParamInfo<Progress> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,11 +1,12 @@
 // wav_test.cpp - the sound alone as a WAV file, without a display: its header, and its samples
 // against the program's own engine mixing the same world in this process; and where the
 // export puts a file: through a symbolic link, under the longest name the file system takes,
-// and never over a file the user may not write.
+// and never where the system will not let it (found before the work).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -62,7 +63,6 @@ std::vector<float> engineMix(size_t frames) {
   std::vector<float> mix(frames * 2 + 441 * 2);
   for (size_t at = 0; at < frames; at += 441) {
     stepWorld();
-    simTimeMs += 10;
     audioEngine.mix(&mix[at * 2], 441);
   }
   mix.resize(frames * 2);
@@ -102,6 +102,24 @@ TEST(ExportWav, TheEnginesMixAsFloatAndAs16BitWithoutADisplay) {
   EXPECT_EQ(off16, 0u) << "16-bit samples unlike the mix at full scale 32768";
 }
 
+// A working folder that happens to hold snd/ and img/ of its own (here with one stray file
+// each) is not taken for the program's: the sound comes from the program's own samples.
+TEST(ExportWav, StrayAssetFoldersAreNotTakenForTheProgramsOwn) {
+  const std::string dir = scratchDir() + "/stray";
+  for (const char *sub : {"", "/snd", "/img"}) ASSERT_EQ(mkdir((dir + sub).c_str(), 0755), 0);
+  std::ofstream(dir + "/snd/1.ogg") << "not a sample";
+  std::ofstream(dir + "/img/l0.png") << "not an image";
+  Outcome run = runExport({"--seconds", "12", "out.wav"}, noDisplay, dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  WavFile wav = readWav(readFile(dir + "/out.wav"));
+  ASSERT_EQ(wav.data.size(), (size_t)12 * 44100 * 4);
+  int loudest = 0;
+  for (size_t i = 0; i < wav.data.size(); i += 2)
+    loudest = std::max(loudest, std::abs((int)(int16_t)word(wav.data, i, 2)));
+  EXPECT_GT(loudest, 1600) << "the hits after 10 s are missing";
+}
+
 bool isWav(const std::string &path) { return readFile(path).compare(0, 4, "RIFF") == 0; }
 
 TEST(ExportWav, WritesThroughSymbolicLinksToTheirTargets) {
@@ -139,33 +157,70 @@ TEST(ExportWav, TakesTheLongestNameTheFileSystemTakesAndReplacesIt) {
   }
 }
 
-// As a user who may not write the file (root may write any), it is refused and kept.
-TEST(ExportWav, RefusesAnOutputTheUserMayNotWrite) {
-  const std::string dir = scratchDir() + "/kept";
+struct Denial {
+  const char *name;
+  mode_t folderMode;
+  const char *existing;  // what a file there already holds, or nullptr for none
+  mode_t fileMode;
+  bool withoutProc;  // run where /proc is not mounted, else as a user who is not root
+  const char *says;  // the whole message, "@" standing for the folder
+};
+
+class Denied : public testing::TestWithParam<Denial> {};
+
+// What the system will not let this user do with the output, found before the work: status 1
+// and one line with the cause, and the folder and any file in it left as they were. As a user
+// who is not root (root may write anything) or where /proc is not mounted.
+TEST_P(Denied, StatusOneTheCauseNamedNothingTouched) {
+  const Denial &c = GetParam();
+  const std::string dir = scratchDir() + "/" + c.name, file = dir + "/mine.wav";
   ASSERT_EQ(chmod(scratchDir().c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
-  ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
-  const std::string file = dir + "/mine.wav";
-  std::ofstream(file) << "keep me";
-  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  if (c.existing) {
+    std::ofstream(file) << c.existing;
+    ASSERT_EQ(chmod(file.c_str(), c.fileMode), 0);
+  }
+  ASSERT_EQ(chmod(dir.c_str(), c.folderMode), 0);
   std::vector<std::string> args = {"--seconds", "1", file};
   std::string program = buildDir + "/ruvo-export";
-  if (geteuid() == 0) {
+  if (c.withoutProc) {
+    args.insert(args.begin(), {"-m", "--propagation", "private", "sh", "-c",
+                               "umount -l /proc && exec \"$0\" \"$@\"", program});
+    program = "/usr/bin/unshare";
+  } else if (geteuid() == 0) {
     args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
     program = "/usr/bin/setpriv";
   }
   Program p = launchPath(program, buildDir, args, noDisplay);
   EXPECT_EQ(waitExit(p, 60), 1);
-  std::string err = readFile(p.err);
-  EXPECT_EQ(err.rfind("ruvo-export: cannot write \"" + file + "\": Permission denied\n", 0), 0u)
-      << err;
+  std::string says = c.says;
+  says.replace(says.find('@'), 1, dir);
+  EXPECT_EQ(readFile(p.err), "ruvo-export: " + says + "\n");
   unlink(p.out.c_str());
   unlink(p.err.c_str());
-  EXPECT_EQ(readFile(file), "keep me");
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  EXPECT_EQ(entries(dir),
+            c.existing ? std::vector<std::string>{"mine.wav"} : std::vector<std::string>{});
+  if (!c.existing) return;
+  EXPECT_EQ(readFile(file), c.existing);
   struct stat st;
   ASSERT_EQ(stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0444u);
-  EXPECT_EQ(entries(dir), std::vector<std::string>{"mine.wav"});
+  EXPECT_EQ(st.st_mode & 07777, c.fileMode);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ExportWav, Denied,
+    testing::Values(
+        Denial{"FileReadOnly", 0777, "keep me", 0444, false,
+               "cannot write \"@/mine.wav\": Permission denied"},
+        Denial{"FolderReadOnly", 0555, nullptr, 0, false,
+               "cannot write in the folder \"@\": Permission denied"},
+        Denial{"StickyFolderAnothersFile", 01777, "keep me", 0666, false,
+               "cannot replace \"@/mine.wav\": it belongs to another user, and its folder is "
+               "sticky (only a file's owner may replace it there)"},
+        Denial{"NoProc", 0755, nullptr, 0, true,
+               "cannot write \"@/mine.wav\": /proc is not mounted, and the finished file is "
+               "put in place through it"}),
+    [](const testing::TestParamInfo<Denial> &info) { return std::string(info.param.name); });
 
 }  // namespace

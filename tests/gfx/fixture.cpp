@@ -1,7 +1,6 @@
 // fixture.cpp - PNG fixtures in a per-process temporary directory, and global resets.
 #include "fixture.h"
 
-#include <ftw.h>
 #include <stb_image_write.h>
 #include <sys/stat.h>
 
@@ -10,20 +9,14 @@
 #include <stdexcept>
 
 #include "gfx.h"
+#include "tempdir.h"
 
 static std::string dir;
 
-static int removeEntry(const char *path, const struct stat *, int, struct FTW *) {
-  return remove(path);
-}
-static void removeFixtureDir() { nftw(dir.c_str(), removeEntry, 8, FTW_DEPTH | FTW_PHYS); }
-
 const std::string &fixtureDir() {
   if (dir.empty()) {
-    char pattern[] = "/tmp/ruvo-gfx-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    dir = pattern;
-    atexit(removeFixtureDir);
+    dir = makeTempDir("gfx");
+    atexit([] { removeFolder(dir); });
   }
   return dir;
 }
@@ -42,9 +35,4 @@ void resetTextureCache() {
   free(textureCache);
   textureCache = nullptr;
   textureCount = 0;
-}
-
-void resetWorld() {
-  memset(bodies, 0, sizeof bodies);
-  memset(sparks, 0, sizeof sparks);
 }

@@ -1,5 +1,5 @@
-// fixture.h - small PNG fixtures written at test time, and a clean slate for the globals
-// the renderer reads (texture cache, world).
+// fixture.h - small PNG fixtures written at test time, and a clean texture cache (the world
+// starts afresh through startWorld, worldstart.h).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -15,6 +15,5 @@ const std::string &fixtureDir();
 // Writes a w x h RGBA PNG (row 0 first) under fixtureDir() and returns its path.
 std::string writePng(const std::string &name, int w, int h, const std::vector<uint32_t> &pixels);
 
-// Empties the texture cache and frees its rows; zeroes the body pool and the spark ring.
+// Empties the texture cache and frees its rows.
 void resetTextureCache();
-void resetWorld();

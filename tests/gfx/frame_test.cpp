@@ -6,6 +6,8 @@
 #include "fixture.h"
 #include "gfx.h"
 #include "glrecorder.h"
+#include "glyphcells.h"
+#include "worldstart.h"
 
 namespace {
 
@@ -34,16 +36,6 @@ Args colourOf(uint32_t argb) {
           (argb >> 24) / 256.0};
 }
 
-void putBody(int slot, int32_t kind, float x, float y, float radius, int8_t ch = 'A') {
-  Body &b = bodies[slot];
-  b.life = 5000;
-  b.kind = kind;
-  b.x = x;
-  b.y = y;
-  b.radius = radius;
-  b.ch = ch;
-}
-
 void putSpark(int slot, float x, float y, int32_t life, int32_t age) {
   sparks[slot] = {x, y, life, age};
 }
@@ -51,7 +43,7 @@ void putSpark(int slot, float x, float y, int32_t life, int32_t age) {
 class Frame : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetWorld();
+    startWorld();
     layerTex[0] = 11;
     layerTex[1] = 12;
     layerTex[2] = 13;
@@ -88,10 +80,10 @@ TEST_F(Frame, CallsPerBodyAndSpark) {
       {"spark of age 69", [] { putSpark(0, 480, 270, 1, 69); }, 406},
       {"spark without life", [] { putSpark(0, 480, 270, 0, 69); }, 0},
       {"pebble", [] { putBody(5, Pebble, 100, 100, 8); }, 38},
-      {"letter of radius 20", [] { putBody(5, Letter, 100, 100, 20); }, 183},
+      {"letter of radius 20", [] { putBody(5, Letter, 100, 100, 20, 'A'); }, 183},
       {"free slot",
        [] {
-         putBody(5, Letter, 100, 100, 20);
+         putBody(5, Letter, 100, 100, 20, 'A');
          bodies[5].life = 0;
        },
        0},
@@ -99,7 +91,7 @@ TEST_F(Frame, CallsPerBodyAndSpark) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    resetWorld();
+    startWorld();
     c.put();
     useGlRecorder();
     drawFrame(afterIntro);
@@ -249,6 +241,34 @@ TEST_F(Frame, LetterDiscsShadingAndGlyphs) {
   ASSERT_EQ(binds.size(), 5u);
   EXPECT_EQ(binds[3].args[1], 14);
   EXPECT_EQ(binds[4].args[1], 14);
+}
+
+// A Letter with a glyph of its own draws it from the glyph page: cell 65 is column 1 of row
+// 1, sampled as the atlas is, 1/64 of the cell inside its top left and 62/64 of it wide, as
+// one quad.
+TEST_F(Frame, LetterWithAGlyphDrawsItsCell) {
+  glyphTex = 15;
+  glyphPageHeight = 2 * glyphCellPx;
+  putBody(7, Letter, 500, 300, 16.625f, 'A');
+  bodies[7].glyph = 66;
+  drawFrame(afterIntro);
+  std::vector<Shape> s = shapes();
+  ASSERT_EQ(s.size(), 3u + 7u);
+  EXPECT_EQ(s[8].colour, colourOf(0xff000000));
+  EXPECT_EQ(s[9].colour, colourOf(0xffff7f00));
+  std::vector<GlCall> binds = glCallsNamed("glBindTexture");
+  ASSERT_EQ(binds.size(), 5u);
+  EXPECT_EQ(binds[3].args[1], 15);
+  EXPECT_EQ(binds[4].args[1], 15);
+  std::vector<GlCall> coords = glCallsNamed("glTexCoord2f");
+  ASSERT_EQ(coords.size(), 12u + 8u);  // the three layers', then the two glyphs'
+  EXPECT_EQ(coords[12].args, (Args{32.5f / 2048, 32.5f / 64}));
+  EXPECT_EQ(coords[15].args, (Args{63.5f / 2048, 63.5f / 64}));
+  ASSERT_EQ(s[9].vertices.size(), 4u);
+  EXPECT_EQ(s[9].vertices[0], (Args{494, 294}));
+  EXPECT_EQ(s[9].vertices[3], (Args{510, 310}));
+  glyphTex = 0;
+  glyphPageHeight = 0;
 }
 
 TEST_F(Frame, PebbleIsShadowAndDiscOnly) {

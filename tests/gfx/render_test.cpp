@@ -12,6 +12,7 @@
 
 #include "fixture.h"
 #include "gfx.h"
+#include "worldstart.h"
 #include "xserver.h"
 
 namespace {
@@ -69,7 +70,7 @@ class RealGl : public ::testing::Test {
     ASSERT_EQ(chdir(fixtureDir().c_str()), 0);
     resetTextureCache();
     loadFrameImages();
-    resetWorld();
+    startWorld();
   }
   void TearDown() override { SDL_Quit(); }
 

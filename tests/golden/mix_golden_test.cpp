@@ -12,7 +12,7 @@ namespace {
 
 struct MixCase {
   const char *name;
-  unsigned flags;
+  Clip clip;
   bool reverb;
   unsigned rate;
   const char *hash;
@@ -20,9 +20,9 @@ struct MixCase {
 
 void PrintTo(const MixCase &c, std::ostream *out) { *out << c.name; }
 
-uint64_t hashSample(uint64_t hash, const Wav &wav) {
-  for (unsigned c = 0; c < wav.channels(); ++c)
-    hash = hashBytes(hash, wav.channelData(c), wav.frames() * sizeof(float));
+uint64_t hashSample(uint64_t hash, const Sample &sample) {
+  for (unsigned c = 0; c < sample.channels(); ++c)
+    hash = hashBytes(hash, sample.channelData(c), sample.frames() * sizeof(float));
   return hash;
 }
 
@@ -30,18 +30,18 @@ class OfflineMix : public testing::TestWithParam<MixCase> {};
 
 TEST_P(OfflineMix, IsUnchanged) {
   const MixCase &c = GetParam();
-  Wav tonal, stereo;
+  Sample tonal, stereo;
   loadSignal(tonal, tone(57000, 330, 44100, 0.6f), 1);
   loadSignal(stereo, interleave(noise(30000, 0.5f, 3), tone(30000, 97, 44100, 0.7f)), 2);
   // The decoded input first: when only this changes, the decoder did, not the mixer.
   ASSERT_EQ(hex(hashSample(hashSample(hashStart, tonal), stereo)), "65ade39b6cb6c348");
 
-  Soloud engine;
-  FreeverbFilter reverb;
-  ASSERT_EQ(engine.init(c.flags, Soloud::NULLDRIVER, c.rate, 2048, 2), ENGINE_OK);
+  Mixer engine;
+  Reverb reverb;
+  ASSERT_EQ(engine.start(c.rate, 2048, c.clip), EngineOk);
   if (c.reverb) {
-    engine.setGlobalFilter(0, &reverb);
-    engine.setFilterParameter(0, 0, FreeverbFilter::WET, 0.25f);
+    engine.setReverb(reverb);
+    engine.setWet(0.25f);
   }
   // Buffers of uneven sizes; before each, plays at once and clocked plays 5 ms apart, with
   // volumes loud enough to reach the clipper and pans across the field.
@@ -63,11 +63,11 @@ TEST_P(OfflineMix, IsUnchanged) {
 INSTANTIATE_TEST_SUITE_P(
     Mixes, OfflineMix,
     testing::Values(
-        MixCase{"roundoffReverb", Soloud::CLIP_ROUNDOFF, true, 44100, "503e81bf0fec1c7c"},
-        MixCase{"hardDry", 0, false, 44100, "19af69794ae26fed"},
+        MixCase{"roundoffReverb", Clip::Roundoff, true, 44100, "503e81bf0fec1c7c"},
+        MixCase{"hardDry", Clip::Hard, false, 44100, "19af69794ae26fed"},
         // Other rates scale the reverb's delays: at 1000 Hz they are shorter than its chunks.
-        MixCase{"reverbAt1000", Soloud::CLIP_ROUNDOFF, true, 1000, "2ee72ba934ae1a3a"},
-        MixCase{"reverbAt96000", Soloud::CLIP_ROUNDOFF, true, 96000, "42ce11a7f29d3935"}),
+        MixCase{"reverbAt1000", Clip::Roundoff, true, 1000, "2ee72ba934ae1a3a"},
+        MixCase{"reverbAt96000", Clip::Roundoff, true, 96000, "42ce11a7f29d3935"}),
     [](const testing::TestParamInfo<MixCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

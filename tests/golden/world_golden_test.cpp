@@ -103,7 +103,6 @@ TEST_P(WorldTrace, IsUnchanged) {
   traceHash = hashStart;
   for (int tick = 0; tick < c.ticks; ++tick) {
     stepWorld();
-    simTimeMs += 10;
     hashWorld();
   }
   EXPECT_EQ(hex(traceHash), c.hash);

@@ -81,7 +81,8 @@ TEST(Package, ControlFieldsNameVersionMaintainerAndWorkedOutDependencies) {
   std::string depends = shell("dpkg-deb --field '" + deb + "' Depends", &status);
   for (const char *library : {"libc6", "libsdl2-2.0-0"})
     EXPECT_NE(depends.find(library), std::string::npos) << depends;
-  EXPECT_EQ(trimmed(shell("dpkg-deb --field '" + deb + "' Recommends", &status)), "ffmpeg");
+  EXPECT_EQ(trimmed(shell("dpkg-deb --field '" + deb + "' Recommends", &status)),
+            "ffmpeg, libegl1");
 
   // A summary line and an extended description below it.
   std::string description = shell("dpkg-deb --field '" + deb + "' Description", &status);
@@ -299,7 +300,7 @@ TEST_F(Unpacked, EachLauncherRunsTheProgramFromAnywhere) {
   for (const char *launcher : {"/usr/bin/ruvo", "/elsewhere/ruvo"}) {
     program = launchPath(root + launcher, "/", {"window"},
                          {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
-    EXPECT_EQ(waitExit(program, 10), 0) << launcher;
+    EXPECT_EQ(waitExit(program, 10), 1) << launcher;
     EXPECT_NE(readFile(program.err).find("Video initialization failed: "), std::string::npos)
         << launcher << ": " << readFile(program.err);
   }

@@ -1,7 +1,6 @@
 // assetcopy.cpp - damaged copies of the asset folders.
 #include "assetcopy.h"
 
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,21 +67,11 @@ void writeDamaged(const std::string &original, const std::string &target, AssetF
 }
 
 std::string copyAssets(const std::string &from) {
-  char pattern[] = "/tmp/ruvo-rel-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-  std::string dir = pattern;
+  std::string dir = makeTempDir("rel");
   mkdir((dir + "/snd").c_str(), 0755);
   mkdir((dir + "/img").c_str(), 0755);
   for (const auto *files : {&sampleFiles, &imageFiles})
     for (const std::string &file : *files)
       writeBytes(dir + "/" + file, readBytes(from + "/" + file));
   return dir;
-}
-
-static int removeEntry(const char *path, const struct stat *, int, struct FTW *) {
-  return remove(path);
-}
-
-void removeFolder(const std::string &dir) {
-  nftw(dir.c_str(), removeEntry, 8, FTW_DEPTH | FTW_PHYS);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tempdir.h"
+
 enum AssetFault { Missing, Empty, TruncatedHalfway, RandomBytes };
 constexpr int assetFaultCount = 4;
 const char *faultName(AssetFault fault);
@@ -20,6 +22,5 @@ void writeDamaged(const std::string &original, const std::string &target, AssetF
                   uint32_t seed);
 // A new temporary folder holding intact copies of snd/ and img/ from the folder `from`.
 std::string copyAssets(const std::string &from);
-void removeFolder(const std::string &dir);
 std::string readBytes(const std::string &path);
 void writeBytes(const std::string &path, const std::string &bytes);

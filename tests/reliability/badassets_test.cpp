@@ -35,23 +35,23 @@ static float peakOf(const std::vector<float> &mix) {
 }
 
 TEST_F(BadAssets, EverySampleDamagedAnyWayLoadsNothingAndPlaysSilence) {
-  Soloud engine;
-  engine.init(Soloud::CLIP_ROUNDOFF, Soloud::NULLDRIVER, 44100, 2048, 2);
+  Mixer engine;
+  engine.start(44100, 2048, Clip::Roundoff);
   std::vector<float> mix(2 * 4096);
   uint32_t seed = 0;
   for (const std::string &file : sampleFiles)
     for (int f = 0; f < assetFaultCount; ++f) {
       AssetFault fault = (AssetFault)f;
-      Wav sample;
-      int result = sample.load(damaged(file, fault, ++seed).c_str(), 44100);
+      Sample sample;
+      EngineResult result = sample.load(damaged(file, fault, ++seed).c_str(), 44100);
       if (fault == Missing) {
-        EXPECT_EQ(result, FILE_NOT_FOUND) << file;
+        EXPECT_EQ(result, NoSuchFile) << file;
       }
       EXPECT_EQ(sample.frames(), 0u) << file << " " << faultName(fault);
       engine.play(sample, 1, 0);
       engine.mix(mix.data(), 4096);
       EXPECT_EQ(peakOf(mix), 0) << file << " " << faultName(fault);
-      EXPECT_EQ(engine.getActiveVoiceCount(), 0u);
+      EXPECT_EQ(engine.activeVoices(), 0u);
     }
 }
 
@@ -105,7 +105,7 @@ TEST_F(BadAssets, TheIntactFilesBesideDamagedOnesLoadAsUsual) {
   ASSERT_EQ(chdir(dir.c_str()), 0);
   setupAudioOffline();
   for (int n = 1; n <= 18; ++n) {
-    const Wav &slot = noteBank[noteSlotOfFile(n)];
+    const Sample &slot = noteBank[noteSlotOfFile(n)];
     EXPECT_EQ(slot.frames() == 0, isBad("snd/" + std::to_string(n) + ".ogg")) << n;
   }
   for (int n = 1; n <= 4; ++n)

@@ -1,6 +1,7 @@
 // devices_test.cpp - the real program on a machine that lacks something it cannot do without:
 // a display, one that answers, a GL driver, or GL entry points. Each ends at start-up with its
-// message, on its stream, and its status.
+// message, on its stream, and its status: 1 for a program that cannot start, so that no
+// launcher takes the failure for a run, and -1 (255) for the GL entry points.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -37,21 +38,21 @@ TEST(Devices, WhatTheProgramCannotDoWithoutEndsItAtStartUp) {
        false},
       {"a display that does not answer",
        {"DISPLAY=" + deadDisplay()},
-       0,
+       1,
        "",
        "Video initialization failed: ",
        true},
       // Nothing else is tried where no display is named, so nothing else complains first.
       {"no display at all",
        {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"},
-       0,
+       1,
        "",
        "Video initialization failed: no display (DISPLAY and WAYLAND_DISPLAY are not set): ",
        true},
       // Mesa says what it missed; the X error its GLX then meets is the program's to report.
       {"no GL driver",
        {"LIBGL_DRIVERS_PATH=/nonexistent"},
-       0,
+       1,
        "",
        "Video mode set failed: ",
        false},

@@ -1,17 +1,24 @@
 // endings_test.cpp - the real program ended from outside: a stop signal during start-up, in
 // the five-second hold and while running; a close request in the hold; its window destroyed
-// by another client; its display gone. Each ends promptly, as a close request does (status 0),
-// except the lost display, which ends with one line and status 1.
+// by another client; its display gone; started without standard error in a folder without
+// assets, whose complaints must not reach the descriptor the display connection would then
+// take. Each ends promptly, as a close request does (status 0), except the lost display, which
+// ends with one line and status 1.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 
+#include "app.h"
 #include "programrun.h"
 #include "runner.h"
 #include "xserver.h"
+
+// After gtest: X11 defines names that gtest uses.
+#include <SDL_syswm.h>
 
 static const std::string buildDir = RUVO_BUILD_DIR;
 
@@ -25,6 +32,7 @@ struct Ending {
   int signal;
   int status;
   const char *lastErrLine;  // the start of standard error's last line; null: nothing from X
+  bool withoutStandardError = false;  // started with descriptor 2 closed, in an empty folder
 };
 
 static const Ending endings[] = {
@@ -35,6 +43,7 @@ static const Ending endings[] = {
     {"WindowDestroyedInTheHold", Hold, DestroyWindow, 0, 0, nullptr},
     {"WindowDestroyedWhileRunning", Running, DestroyWindow, 0, 0, nullptr},
     {"DisplayLostWhileRunning", Running, StopServer, 0, 1, "Display connection lost: "},
+    {"SigtermInTheHoldWithoutStandardError", Hold, Signal, SIGTERM, 0, nullptr, true},
 };
 
 // Whether the process has a handler of its own for `signal` (the SigCgt mask of its status).
@@ -52,7 +61,13 @@ TEST_P(Endings, EndPromptlyAndAsExpected) {
   const Ending &c = GetParam();
   ASSERT_NE(startXServer(1280, 720), "");
   Display *d = openDisplay();
-  Program p = launch(buildDir, {"window"}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"});
+  const std::vector<std::string> env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"};
+  std::string empty = "/tmp/ruvo-endings-" + std::to_string(getpid());
+  mkdir(empty.c_str(), 0700);
+  Program p =
+      c.withoutStandardError
+          ? launchPath("/bin/sh", empty, {"-c", "exec \"$0\" window 2>&-", buildDir + "/ruvo"}, env)
+          : launch(buildDir, {"window"}, env);
   if (c.moment == StartUp) {
     // As soon as the program has its handler: somewhere in SDL's, the sound's or the video's
     // start-up, or the images' loading.
@@ -91,9 +106,31 @@ TEST_P(Endings, EndPromptlyAndAsExpected) {
     EXPECT_EQ(lastLine(err).rfind(c.lastErrLine, 0), 0u) << err;
   }
   if (d) XCloseDisplay(d);
+  rmdir(empty.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Endings, testing::ValuesIn(endings),
                          [](const testing::TestParamInfo<Ending> &info) {
                            return std::string(info.param.name);
                          });
+
+// An X error the program did not expect, once its window is made: one line through the
+// program's ending and status 1, not Xlib's dump of the failed request.
+TEST(DisplayErrorsDeathTest, AnUnexpectedXErrorEndsWithOneLine) {
+  ASSERT_NE(startXServer(640, 360), "");
+  EXPECT_EXIT(
+      {
+        watchDisplayErrors(endForDisplay);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        if (SDL_Init(SDL_INIT_VIDEO) < 0) abort();
+        SDL_Window *w = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+        if (!w || windowSetupError(w)) abort();
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(w, &info)) abort();
+        XFreePixmap(info.info.x11.display, 0x1234567);  // no pixmap of that number
+        XSync(info.info.x11.display, False);
+        abort();
+      },
+      testing::ExitedWithCode(1), "^X error: BadPixmap [^\n]*\\(X request 54\\.0\\)\n$");
+}

@@ -35,17 +35,21 @@ TEST(Stall, SecondsOfStallAreDroppedWithoutABurst) {
   // of the letters, at once.
   ProgramRun run = runProgram(
       buildDir + "/ruvo", buildDir, "after-stall", [&](Program &p, const std::string &soundFile) {
-        waitForLetters();
+        // Each wait is checked, and the run goes on to its end: a program left stopped
+        // would never read its Escape.
+        EXPECT_TRUE(waitForLetters()) << "no letters before the stall";
         size_t letters = soundFramesWritten(soundFile);
-        waitUntil(10, [&] { return soundFramesWritten(soundFile) > letters + 3 * soundRate; });
-        kill(p.pid, SIGSTOP);
-        waitUntil(5, [&] { return stopped(p.pid); });
+        EXPECT_TRUE(waitUntil(10, [&] {
+          return soundFramesWritten(soundFile) > letters + 3 * soundRate;
+        })) << "not three seconds of sound after the first letters";
+        EXPECT_EQ(kill(p.pid, SIGSTOP), 0);
+        EXPECT_TRUE(waitUntil(5, [&] { return stopped(p.pid); })) << "the program did not stop";
         stoppedAt = soundFramesWritten(soundFile);
-        sleepSeconds(4);  // the stall
-        kill(p.pid, SIGCONT);
-        waitUntil(20, [&] {
+        sleepSeconds(4);  // the stall itself: the time that passes is what the test is about
+        EXPECT_EQ(kill(p.pid, SIGCONT), 0);
+        EXPECT_TRUE(waitUntil(20, [&] {
           return soundFramesWritten(soundFile) > stoppedAt + 4 * soundRate + soundRate / 2;
-        });
+        })) << "too little sound after the stall";
         lettersAfter = waitForLetters(30);
       });
   ASSERT_TRUE(run.windowShown);

@@ -24,17 +24,16 @@ TEST(Voices, TheWorldThroughTheBanksKeepsTheVoiceCountBounded) {
   // Ten minutes: one whole pass of the greeting and its closing pause.
   for (int32_t tick = 0; tick < 1000 + 10 * minute; ++tick) {
     stepWorld();
-    simTimeMs += 10;
     audioEngine.mix(out.data(), 441);
     if (tick < 1000) continue;
     size_t m = (size_t)((tick - 1000) / minute);
     if (mostPerMinute.size() <= m) mostPerMinute.push_back(0);
-    mostPerMinute[m] = std::max(mostPerMinute[m], audioEngine.getActiveVoiceCount());
+    mostPerMinute[m] = std::max(mostPerMinute[m], audioEngine.activeVoices());
   }
   auto half = mostPerMinute.begin() + mostPerMinute.size() / 2;
   unsigned early = *std::max_element(mostPerMinute.begin(), half);
   unsigned late = *std::max_element(half, mostPerMinute.end());
   EXPECT_GT(early, 0u) << "nothing sounded";
-  EXPECT_LT(std::max(early, late), Soloud::maxVoices / 2);
+  EXPECT_LT(std::max(early, late), Mixer::maxVoices / 2);
   EXPECT_LE(late, early * 3 / 2) << "the voice count keeps growing";
 }

@@ -77,7 +77,6 @@ TEST(WorldSoak, TenPassesOfTheTextKeepEveryInvariant) {
   for (int32_t tick = 1; tick <= 1000 + 10 * passTicks; ++tick) {
     int32_t cursor = textCursor;
     stepWorld();
-    simTimeMs += 10;
     passes += textCursor < cursor;
     std::string fault = worldFault(ramps, textLength);
     ASSERT_EQ(fault, "") << "after tick " << tick;

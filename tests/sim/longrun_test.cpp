@@ -44,7 +44,6 @@ TEST_P(LongRunTest, PassesStayInRange) {
   for (int32_t tick = 1; tick <= 1000 + GetParam().passes * greetingPassTicks(); ++tick) {
     int32_t index = textCursor;
     stepWorld();
-    simTimeMs += 10;
     if (textCursor < index) ++wraps;
 
     // The cursor leaves slot 0 with the first Letter and then never rests on a ramp.

@@ -49,20 +49,14 @@ void writeFile(const std::string &path, const std::vector<unsigned char> &bytes)
   fclose(file);
 }
 
-std::string makeTempDir() {
-  const char *base = getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/ruvo-audio-XXXXXX";
-  if (!mkdtemp(&pattern[0])) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
-void loadSignal(Wav &wav, const std::vector<float> &interleaved, unsigned channels, unsigned rate) {
+void loadSignal(Sample &sample, const std::vector<float> &interleaved, unsigned channels,
+                unsigned rate) {
   std::vector<unsigned char> bytes = encodeOgg(interleaved, channels, rate);
-  if (wav.loadMem(bytes.data(), bytes.size(), 44100) != ENGINE_OK)
+  if (sample.loadBytes(bytes.data(), bytes.size(), 44100) != EngineOk)
     throw std::runtime_error("fixture did not decode");
 }
 
-std::vector<float> mixFrames(Soloud &engine, unsigned frames) {
+std::vector<float> mixFrames(Mixer &engine, unsigned frames) {
   std::vector<float> out(2 * (size_t)frames);
   engine.mix(out.data(), frames);
   return out;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "tempdir.h"
 
 // Mono signals of `frames` frames at `rate`.
 std::vector<float> tone(unsigned frames, double hz, unsigned rate, float amplitude);
@@ -15,14 +16,12 @@ std::vector<float> interleave(const std::vector<float> &left, const std::vector<
 std::vector<unsigned char> encodeOgg(const std::vector<float> &interleaved, unsigned channels,
                                      unsigned rate, int serial = 1);
 void writeFile(const std::string &path, const std::vector<unsigned char> &bytes);
-// A fresh empty folder under the system's temporary folder.
-std::string makeTempDir();
 
-// Loads an encoded signal into `wav` through the real decoder, at 44100 Hz.
-void loadSignal(Wav &wav, const std::vector<float> &interleaved, unsigned channels,
+// Loads an encoded signal into `sample` through the real decoder, at 44100 Hz.
+void loadSignal(Sample &sample, const std::vector<float> &interleaved, unsigned channels,
                 unsigned rate = 44100);
 // Mixes `frames` frames and returns them interleaved.
-std::vector<float> mixFrames(Soloud &engine, unsigned frames);
+std::vector<float> mixFrames(Mixer &engine, unsigned frames);
 // One channel of an interleaved stereo buffer.
 std::vector<float> channel(const std::vector<float> &stereo, unsigned which);
 double energy(const std::vector<float> &signal, size_t from, size_t to);

@@ -249,6 +249,23 @@ int bluePixelsOverUpperRamp(const std::vector<uint32_t> &pixels) {
   return blue;
 }
 
+int orangeOnBlue(const std::vector<uint32_t> &pixels) {
+  if (pixels.size() != 960u * 540u) return 0;
+  auto blue = [&](int x, int y) {
+    uint32_t p = pixels[(size_t)y * 960 + x];
+    int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+    return b > 150 && b > r + 60 && b > g + 20;
+  };
+  int orange = 0;
+  for (int y = 0; y < 540; ++y)
+    for (int x = 20; x < 940; ++x) {
+      uint32_t p = pixels[(size_t)y * 960 + x];
+      int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+      if (r > 200 && g > 90 && g < 170 && b < 80 && (blue(x - 20, y) || blue(x + 20, y))) ++orange;
+    }
+  return orange;
+}
+
 bool allBlack(const std::vector<uint32_t> &pixels) {
   for (uint32_t p : pixels)
     if (p != 0) return false;

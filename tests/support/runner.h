@@ -50,6 +50,9 @@ void savePng(const std::string &path, const std::vector<uint32_t> &pixels, int w
 // Strongly blue pixels of a 960 x 540 picture over the upper ramp, where the first letter
 // discs hop: 0 for a picture of another size.
 int bluePixelsOverUpperRamp(const std::vector<uint32_t> &pixels);
+// Orange glyph pixels of a 960 x 540 picture with a letter disc's blue close by on the same
+// row: the characters the discs carry.
+int orangeOnBlue(const std::vector<uint32_t> &pixels);
 void sleepSeconds(double s);
 // Seconds on a steady clock.
 double now();

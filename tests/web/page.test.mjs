@@ -21,8 +21,11 @@ test.after(() => fs.rmSync(scratchRoot, { recursive: true, force: true }));
 test('ruvo-trace.js prints exactly what the native ruvo-trace prints', () => {
   const options = { maxBuffer: 256 << 20 };
   const greeting = path.join(scratchRoot, 'trace-greeting.txt');
+  const scripts = path.join(scratchRoot, 'trace-scripts.txt');
   fs.writeFileSync(greeting, 'Grüße aus Köln, Æsa! «Þór» — 5 € …\n');
-  for (const args of [['120000'], ['--greeting', greeting, '120000']]) {
+  fs.writeFileSync(scripts, 'С Новым годом 新年快乐 Chúc mừng năm mới سنة سعيدة नमस्ते สวัสดี 새해 🎆👍🏽🇵🇱\n');
+  for (const args of [['120000'], ['--greeting', greeting, '120000'], ['--greeting', scripts, '60000'],
+    ['--greeting', scripts, '--text']]) {
     const web = execFileSync('node', [path.join(webDir, 'ruvo-trace.js'), ...args], options);
     const native = execFileSync(path.join(buildDir, 'ruvo-trace'), args, options);
     assert.ok(web.length > 0 && web.equals(native), 'the traces differ: ' + args.join(' '));
@@ -186,7 +189,7 @@ function compareWithDesktop(t, picture, greeting) {
 }
 
 // Each engine's checks, in the order a user meets them; the summary line reports them all.
-const checkNames = ['loads', 'gesture', 'sound', 'letters', 'scene', 'escape', 'form', 'greeting'];
+const checkNames = ['loads', 'gesture', 'sound', 'letters', 'scene', 'escape', 'form', 'greeting', 'chinese'];
 const results = new Map();
 process.once('beforeExit', () => {
   if (!results.size) return;
@@ -279,6 +282,18 @@ for (const [key, engine] of Object.entries(engines)) {
       withGreeting.scene();
       assert.deepEqual(await browser.run(() => window.__problems), []);
     });
+    // The characters beyond the code page are drawn by the browser's own fonts, so the
+    // picture is not the desktop's; the discs carry their orange glyphs all the same.
+    await check('chinese', async () => {
+      await browser.goto(url + '?greeting=' + encodeURIComponent('新年快乐 恭喜发财 万事如意'));
+      await browser.waitFor(() => window.Module && window.Module.calledRun && !document.getElementById('prompt').hidden);
+      await browser.gesture(center[0], center[1]);
+      await browser.waitFor(() => window.__pending() > 0);
+      const { discs, ink } = inkAndDiscs((await playToShown(browser)).picture);
+      t.diagnostic(`a Chinese greeting: disc pixels ${discs}, orange ink on them ${ink}`);
+      assert.ok(discs > 1000 && ink > 100, 'the discs carry no glyphs');
+      assert.deepEqual(await browser.run(() => window.__problems), []);
+    });
   });
 }
 
@@ -359,7 +374,7 @@ test('where sound may play at once the piece starts unasked; the address\'s gree
   assert.equal(await browser.run(() => new TextDecoder().decode(window.Module.FS.readFile('greeting.txt'))), 'E=mc²');
   const cases = [
     ['A%FFB', 'ruvo: greeting.txt: invalid UTF-8 at byte offset 1'],
-    ['Hi%20%F0%9F%8E%89', 'ruvo: greeting.txt: line 1, column 4: "\u{1F389}" (U+1F389) is not in code page 1252'],
+    ['Hi%20%F0%9F%8E%89%1B', 'ruvo: greeting.txt: line 1, column 5: the control character U+001B cannot be shown'],
     ['%20%20', 'ruvo: greeting.txt: no character that falls: the text is empty or only spaces'],
   ];
   for (const [query, line] of cases) {

@@ -24,7 +24,15 @@ static int usage() {
 }
 
 int main(int argc, char **argv) {
-  argc = takeGreetingOption(argc, argv, "web-reference");
+  if (argc > 2 && !strcmp(argv[1], "--greeting")) {
+    char why[1024];
+    if (!readGreeting(argv[2], why, sizeof why)) {
+      fprintf(stderr, "web-reference: %s\n", why);
+      return 2;
+    }
+    argv += 2;
+    argc -= 2;
+  }
   int width = 960, height = 540;
   if (argc == 5 && strcmp(argv[1], "--size") == 0) {
     if (sscanf(argv[2], "%dx%d", &width, &height) != 2) return usage();
@@ -41,14 +49,10 @@ int main(int argc, char **argv) {
   if (SDL_Init(SDL_INIT_VIDEO) < 0) return 1;
   requestFramebuffer();
   SDL_Window *shown = SDL_CreateWindow("web-reference", 0, 0, width, fullHeight, SDL_WINDOW_OPENGL);
-  if (!shown || !SDL_GL_CreateContext(shown)) return 1;
-  resolveEntryPoints();
+  if (!shown || !SDL_GL_CreateContext(shown) || !resolveEntryPoints()) return 1;
   setupView(width, fullHeight);
   loadFrameImages();
-  for (long i = 0; i < (t + 9) / 10; ++i) {
-    stepWorld();
-    simTimeMs += 10;
-  }
+  for (long i = 0; i < (t + 9) / 10; ++i) stepWorld();
   drawFrame((int32_t)t);
   std::vector<unsigned char> rgb((size_t)width * (size_t)height * 3);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -6,13 +6,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include <stb_image.h>
+
 #include "app.h"
+#include "greetingfile.h"
 #include "programrun.h"
 #include "runner.h"
 #include "xserver.h"
@@ -43,17 +47,40 @@ static Program wine(const std::string &cwd, const std::vector<std::string> &args
   return launchPath("/usr/bin/wine", cwd, args, all);
 }
 
+// A text in many scripts, emoji among them, for the trace and the glyph sheet.
+static const char manyScripts[] =
+    "С Новым годом 新年快乐 Chúc mừng năm mới سنة سعيدة नमस्ते สวัสดี 새해 Καλή "
+    "🎆👍🏽🇵🇱\n";
+
+static std::string writeGreeting(const char *name, const char *text) {
+  std::string path = "/tmp/ruvo-wine-" + std::to_string(getpid()) + "-" + name;
+  FILE *f = fopen(path.c_str(), "wb");
+  if (f) fputs(text, f), fclose(f);
+  return path;
+}
+
+// The world's trace, of the built-in greeting and of one in many scripts (read from a host
+// file by its Windows name), and that greeting's codes.
 TEST(Trace, ReadsByteForByteAsTheNativeTrace) {
   ASSERT_NE(windowsDir, "");
-  Program native = launchPath(buildDir + "/ruvo-trace", buildDir, {"120000"});
-  ASSERT_EQ(waitExit(native, 60), 0);
-  Program cross = wine(windowsDir, {"ruvo-trace.exe", "120000"});
-  EXPECT_EQ(waitExit(cross, 120), 0) << readFile(cross.err);
-  endWine();
-  std::string expected = readFile(native.out), got = readFile(cross.out);
-  ASSERT_GT(expected.size(), 100000u);
-  EXPECT_EQ(got.size(), expected.size());
-  EXPECT_TRUE(got == expected) << "the Windows trace differs from the native one";
+  std::string greeting = writeGreeting("scripts.txt", manyScripts);
+  const std::vector<std::string> runs[] = {
+      {"120000"}, {"--greeting", greeting, "60000"}, {"--greeting", greeting, "--text"}};
+  for (const std::vector<std::string> &args : runs) {
+    SCOPED_TRACE(args.back());
+    Program native = launchPath(buildDir + "/ruvo-trace", buildDir, args);
+    ASSERT_EQ(waitExit(native, 60), 0);
+    std::vector<std::string> crossArgs = {"ruvo-trace.exe"};
+    for (const std::string &a : args) crossArgs.push_back(a == greeting ? "Z:" + a : a);
+    Program cross = wine(windowsDir, crossArgs);
+    EXPECT_EQ(waitExit(cross, 120), 0) << readFile(cross.err);
+    endWine();
+    std::string expected = readFile(native.out), got = readFile(cross.out);
+    ASSERT_GT(expected.size(), 10u);
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected) << "the Windows trace differs from the native one";
+  }
+  remove(greeting.c_str());
 }
 
 // Wine names an X window, and leaves its frame to the window manager, only when its X11
@@ -87,14 +114,32 @@ class Ruvo : public testing::Test {
     program = wine(cwd, {"ruvo.exe", "window"}, env);
     return findWindow(display, program.pid, 30);
   }
+  std::vector<uint32_t> picture(Window w) {
+    int width, height;
+    return grabWindow(display, w, &width, &height);
+  }
+  // The title shows just before the hold (Wine hands it to the X server with the first
+  // events the hold reads), then the black frames stand until the picture fades in, five
+  // seconds later. Needs the managed X11 driver, which names and frames the window.
+  void waitThroughTheHold(Window w) {
+    ASSERT_TRUE(waitUntil(30, [&] { return titleOf(display, w) == windowTitle; }))
+        << "title: " << titleOf(display, w);
+    double titled = now();
+    ASSERT_TRUE(waitUntil(10, [&] { return allBlack(picture(w)); })) << "no black frames";
+    ASSERT_TRUE(waitUntil(30, [&] {
+      std::vector<uint32_t> pixels = picture(w);
+      return !pixels.empty() && !allBlack(pixels);
+    })) << "the picture never faded in";
+    EXPECT_GT(now() - titled, 4.5) << "something was drawn during the five-second hold";
+  }
   void pressEscape(Window w) {
     sendKey(display, w, XK_Escape, true);
     sendKey(display, w, XK_Escape, false);
   }
 };
 
-// One run through the whole opening: the title and the black hold, the scene after the
-// intro, the sound, and Escape's release.
+// One run through the whole opening: the black hold, the title, the scene after the intro,
+// the sound, and Escape's release. Each step waits for what it looks for, with a deadline.
 TEST_F(Ruvo, TitleHoldSceneSoundAndEscape) {
   managed = true;
   setManaged(true);
@@ -106,20 +151,22 @@ TEST_F(Ruvo, TitleHoldSceneSoundAndEscape) {
   EXPECT_EQ(width, 960);
   EXPECT_EQ(height, 540);
 
-  sleepSeconds(2.0);  // inside the five-second hold
-  std::vector<uint32_t> pixels = grabWindow(display, w, &width, &height);
-  EXPECT_TRUE(allBlack(pixels)) << "something was drawn during the hold";
+  waitThroughTheHold(w);
+  if (HasFatalFailure()) return;
 
-  sleepSeconds(3 + 10 + 6);  // the rest of the hold, the intro, a few letters on their way
-  // Wine hands the title to the X server with the first events read, after the hold.
-  EXPECT_EQ(titleOf(display, w), windowTitle);
-  pixels = grabWindow(display, w, &width, &height);
+  std::vector<uint32_t> pixels;
+  // The intro, then the first letters hopping on the upper ramp.
+  EXPECT_TRUE(waitUntil(60, [&] {
+    pixels = grabWindow(display, w, &width, &height);
+    return colourCount(pixels) > 500 && bluePixelsOverUpperRamp(pixels) > 200;
+  })) << "no scene with a letter disc on the upper ramp";
   savePng(buildDir + "/e2e-shots/wine-after-intro.png", pixels, width, height);
-  ASSERT_EQ(pixels.size(), 960u * 540u);
-  EXPECT_GT(colourCount(pixels), 500u) << "the layers are missing";
-  EXPECT_GT(bluePixelsOverUpperRamp(pixels), 200) << "no letter disc on the upper ramp";
+  EXPECT_EQ(pixels.size(), 960u * 540u);
 
-  sleepSeconds(2.0);
+  // The first contact sounds about 16 s into the sound; five seconds after it are enough.
+  const size_t enough = (size_t)(23 * 44100);
+  EXPECT_TRUE(waitUntil(60, [&] { return soundFramesWritten(raw) >= enough; }))
+      << "too little audio written: " << soundFramesWritten(raw) << " frames";
   pressEscape(w);
   EXPECT_EQ(waitExit(program, 10), 0);
 
@@ -127,7 +174,7 @@ TEST_F(Ruvo, TitleHoldSceneSoundAndEscape) {
   remove(raw.c_str());
   std::vector<float> samples(bytes.size() / 4);
   memcpy(samples.data(), bytes.data(), samples.size() * 4);
-  ASSERT_GT(samples.size() / 2, (size_t)(22 * 44100)) << "too little audio written";
+  ASSERT_GE(samples.size() / 2, enough) << "too little audio written";
   size_t first = 0;
   while (first < samples.size() && std::fabs(samples[first]) < 1e-4f) ++first;
   double onset = (double)(first / 2) / 44100;
@@ -152,13 +199,65 @@ TEST_F(Ruvo, RunsFromAFolderWithoutAssets) {
   ASSERT_EQ(shell("rm -rf '" + bare + "' && mkdir '" + bare + "' && cp '" + app + "/ruvo.exe' '" +
                   bare + "/'"),
             0);
+  managed = true;
+  setManaged(true);
   Window w = start(bare, {"SDL_AUDIODRIVER=dummy"});
   ASSERT_NE(w, 0u);
-  sleepSeconds(6.0);
+  waitThroughTheHold(w);  // the intro fades in over plain colour
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(stillRunning(program));
   pressEscape(w);
   EXPECT_EQ(waitExit(program, 10), 0);
   EXPECT_EQ(shell("rm -rf '" + bare + "'"), 0);
+}
+
+// A Chinese greeting, read from a host file: after the hold and the intro its first discs
+// carry their characters.
+TEST_F(Ruvo, ChineseGreetingShowsItsCharactersOnTheDiscs) {
+  std::string greeting = writeGreeting("chinese.txt", "新年快乐 恭喜发财 万事如意");
+  program =
+      wine(app, {"ruvo.exe", "--greeting", "Z:" + greeting, "window"}, {"SDL_AUDIODRIVER=dummy"});
+  Window w = findWindow(display, program.pid, 30);
+  ASSERT_NE(w, 0u);
+  std::vector<uint32_t> pixels;
+  int width, height;
+  EXPECT_TRUE(waitUntil(60, [&] {
+    pixels = grabWindow(display, w, &width, &height);
+    return orangeOnBlue(pixels) > 100;
+  })) << "the discs carry no characters";
+  savePng(buildDir + "/e2e-shots/wine-chinese.png", pixels, width, height);
+  remove(greeting.c_str());
+  pressEscape(w);
+  EXPECT_EQ(waitExit(program, 10), 0);
+}
+
+// ruvo.exe --glyphs: the sheet of a greeting in many scripts, drawn by GDI's fonts (the host's,
+// through Wine) and Uniscribe: ink in every cell, one per distinct character, and no window.
+TEST_F(Ruvo, GlyphSheetOfManyScriptsHasInkInEveryCell) {
+  const char text[] = "С Новым годом 新年快乐 Chúc mừng năm mới سنة سعيدة नमस्ते สวัสดี 새해 Καλή";
+  std::string greeting = writeGreeting("sheet.txt", text);
+  std::string sheet = "/tmp/ruvo-wine-" + std::to_string(getpid()) + "-sheet.png";
+  program = wine(app, {"ruvo.exe", "--greeting", "Z:" + greeting, "--glyphs", "Z:" + sheet});
+  EXPECT_EQ(waitExit(program, 60), 0) << readFile(program.err);
+  EXPECT_EQ(readFile(program.err), "");
+  static DecodedGreeting decoded;
+  char why[256];
+  ASSERT_TRUE(decodeGreeting((const unsigned char *)text, strlen(text), &decoded, why, sizeof why));
+  int w = 0, h = 0, n = 0;
+  uint8_t *pixels = stbi_load(sheet.c_str(), &w, &h, &n, 4);
+  remove(greeting.c_str());
+  remove(sheet.c_str());
+  ASSERT_NE(pixels, nullptr);
+  ASSERT_EQ(w, 16 * 32);
+  ASSERT_EQ(h, (decoded.characterCount + 15) / 16 * 32);
+  for (int32_t cell = 0; cell < decoded.characterCount; ++cell) {
+    int32_t ink = 0;
+    for (int32_t y = cell / 16 * 32; y < cell / 16 * 32 + 32; ++y)
+      for (int32_t x = cell % 16 * 32; x < cell % 16 * 32 + 32; ++x)
+        ink += pixels[(y * w + x) * 4 + 3] > 64;
+    EXPECT_GT(ink, 12) << "cell " << cell;
+  }
+  stbi_image_free(pixels);
 }
 
 // SDL's window creation loads the GL library itself: without one, that is the step that fails.
@@ -167,7 +266,7 @@ TEST_F(Ruvo, WithoutTheGlLibraryVideoModeSetFails) {
                  {"SDL_AUDIODRIVER=dummy",
                   "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe,"
                   "opengl32=d"});
-  EXPECT_EQ(waitExit(program, 30), 0);
+  EXPECT_EQ(waitExit(program, 30), 1);
   std::string err = readFile(program.err);
   const std::string prefix = "Video mode set failed: ";
   size_t at = err.rfind(prefix);
@@ -175,4 +274,101 @@ TEST_F(Ruvo, WithoutTheGlLibraryVideoModeSetFails) {
   EXPECT_GT(err.size(), at + prefix.size() + 1) << "SDL's reason is missing";
   EXPECT_EQ(err.back(), '\n');
   EXPECT_EQ(readFile(program.out), "");
+}
+
+// Standard error as text: Windows ends its lines in "\r\n".
+static std::string errorText(const Program &p) {
+  std::string text = readFile(p.err);
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+// A folder and files named in Cyrillic and Han, beside the programs, for the cases below.
+static const std::string scriptsFolder = "новый 新年";
+static void makeScriptsFolder() {
+  std::string folder = windowsDir + "/" + scriptsFolder;
+  ASSERT_EQ(shell("rm -rf '" + folder + "' && mkdir '" + folder + "'"), 0);
+  auto put = [&](const std::string &name, const std::string &text) {
+    FILE *f = fopen((folder + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  };
+  put("новый.txt", "Grüße");
+  put("新年.txt", "Bonne année");
+  put("плохо.txt", "\xff");
+}
+
+// The trace tool takes its arguments from the wide command line and opens them through the
+// wide API: a name in any script, in any folder, and its refusals name it as given.
+TEST(Trace, ReadsGreetingsNamedInAnyScript) {
+  ASSERT_NE(windowsDir, "");
+  makeScriptsFolder();
+  const std::string folder = windowsDir + "/" + scriptsFolder;
+  const struct {
+    std::string cwd;
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {folder,
+       {"--greeting", "новый.txt", "--text"},
+       0,
+       "Gr\xfc\xdf"
+       "e\n",
+       ""},
+      {folder,
+       {"--greeting=新年.txt", "--text"},
+       0,
+       "Bonne ann\xe9"
+       "e\n",
+       ""},
+      {windowsDir,
+       {"--greeting", scriptsFolder + "/新年.txt", "--text"},
+       0,
+       "Bonne ann\xe9"
+       "e\n",
+       ""},
+      {folder,
+       {"--greeting", "нет.txt", "--text"},
+       2,
+       "",
+       "ruvo-trace: cannot read the greeting \"нет.txt\": No such file or directory\n"},
+      {folder,
+       {"--greeting", "плохо.txt", "--text"},
+       2,
+       "",
+       "ruvo-trace: плохо.txt: invalid UTF-8 at byte offset 0\n"},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> args = {windowsDir + "/ruvo-trace.exe"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Program p = wine(c.cwd, args);
+    EXPECT_EQ(waitExit(p, 60), c.status) << c.args[1];
+    EXPECT_EQ(readFile(p.out), c.out) << c.args[1];
+    EXPECT_EQ(errorText(p), c.err) << c.args[1];
+  }
+  endWine();
+  EXPECT_EQ(shell("rm -rf '" + folder + "'"), 0);
+}
+
+// ruvo.exe, entered through SDL's wide command line, reads a greeting named in any script,
+// and names one it refuses as it was given.
+TEST_F(Ruvo, ReadsAGreetingNamedInAnyScript) {
+  makeScriptsFolder();
+  const std::string folder = scriptsFolder + "/";
+  program = wine(app, {"ruvo.exe", "--greeting", windowsDir + "/" + folder + "плохо.txt"},
+                 {"SDL_AUDIODRIVER=dummy"});
+  EXPECT_EQ(waitExit(program, 30), 2);
+  EXPECT_EQ(errorText(program),
+            "ruvo: " + windowsDir + "/" + folder + "плохо.txt: invalid UTF-8 at byte offset 0\n");
+  program =
+      wine(app, {"ruvo.exe", "--greeting=" + windowsDir + "/" + folder + "新年.txt", "window"},
+           {"SDL_AUDIODRIVER=dummy"});
+  Window w = findWindow(display, program.pid, 30);
+  ASSERT_NE(w, 0u) << readFile(program.err);
+  requestClose(display, w);
+  EXPECT_EQ(waitExit(program, 15), 0);
+  EXPECT_EQ(readFile(program.err), "");
+  EXPECT_EQ(shell("rm -rf '" + windowsDir + "/" + scriptsFolder + "'"), 0);
 }

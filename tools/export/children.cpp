@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "export.h"
+#include "process.h"
 
 // Read by the signal handler: pids only.
 static volatile pid_t helpers[maxJobs + 2];
@@ -46,15 +47,18 @@ static void endHelpers() {
 
 void quit(int status) {
   endHelpers();
+  endProgress();
   fflush(stderr);
   // A child leaves the static objects it shares with its parent alone.
   if (inChild) _exit(status);
   exit(status);
 }
 
-// Interrupted: no file (it has no name yet), no helpers, and death by the same signal.
+// Interrupted: no file (it has no name yet), no helpers, the progress line ended, and death
+// by the same signal.
 static void interrupted(int sig) {
   endHelpers();
+  endProgress();
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -66,9 +70,7 @@ static const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // descriptor of ours lands on one that a helper is given.
 __attribute__((constructor)) static void setUpProcess() {
   for (int sig : stopSignals) signal(sig, interrupted);
-  signal(SIGPIPE, SIG_IGN);
-  for (int fd = 0; fd < 3; ++fd)
-    if (fcntl(fd, F_GETFD) < 0) open("/dev/null", O_RDWR);
+  takeStandardDescriptors();
 }
 
 pid_t startChild() {

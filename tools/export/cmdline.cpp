@@ -1,5 +1,6 @@
-// cmdline.cpp - ruvo-export [--greeting FILE] [--seconds S] [--fps F] [--jobs N] [--float]
-// OUTPUT, read and checked before any work.
+// cmdline.cpp - ruvo-export [--greeting FILE] [--seconds S] [--fps F] [--jobs N]
+// [--max-size SIZE] [--float] OUTPUT, read with getopt_long and checked before any work.
+#include <getopt.h>
 #include <sched.h>
 #include <strings.h>
 #include <unistd.h>
@@ -11,13 +12,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "buildinfo.h"
 #include "export.h"
 #include "greetingfile.h"
+#include "process.h"
 #include "sim.h"
 
-#define USAGE                                                                          \
-  "usage: ruvo-export [--greeting FILE] [--seconds S] [--fps F] [--jobs N] [--float] " \
-  "OUTPUT.mp4|.webm|.wav"
+#define USAGE                                                                \
+  "usage: ruvo-export [--greeting FILE] [--seconds S] [--fps F] [--jobs N] " \
+  "[--max-size SIZE] [--float] OUTPUT.mp4|.webm|.wav"
 
 // The default length: the intro, one whole pass of the greeting and a few seconds for the
 // reverb to die away (580.5 s for the built-in greeting).
@@ -33,29 +36,31 @@ constexpr int64_t maxWavBytes = 0xffffffffLL - 64;
 static const char help[] = USAGE
     "\n"
     "Renders the greeting, picture and sound, into a video file, or its sound alone into a\n"
-    "WAV file. It reads snd/ and img/ from the working folder when they are there, else\n"
-    "from its build or installation folder; OUTPUT is taken relative to the working folder.\n"
-    "A video needs a display (a hidden window is drawn into) and ffmpeg; a WAV file needs\n"
-    "neither.\n"
-    "  --greeting FILE  the text that falls instead of the built-in greeting: UTF-8 in the\n"
-    "                   letters and signs of code page 1252; - reads standard input\n"
-    "  --seconds S      length in seconds (default: the intro, one pass of the text and a\n"
-    "                   tail; 580.5 for the built-in greeting)\n"
+    "WAV file. It reads snd/ and img/ from the working folder when they hold the program's\n"
+    "files, else from its build or installation folder; OUTPUT is taken relative to the\n"
+    "working folder. A video needs ffmpeg; it is drawn off the screen, with no display\n"
+    "needed. A WAV file needs neither.\n"
+    "  --greeting FILE  the text that falls instead of the built-in greeting: UTF-8 text in\n"
+    "                   any script, one disc per character; - reads standard input\n"
+    "  --seconds S      length in seconds, 0.001 to 86400 (default: the intro, one pass of\n"
+    "                   the text and a tail; 580.5 for the built-in greeting)\n"
     "  --fps F          frames per second, 1 to 1000 (default 60)\n"
     "  --jobs N         parts of the piece drawn and encoded side by side, 1 to 256\n"
     "                   (default: the number of processors)\n"
+    "  --max-size SIZE  a video no larger than SIZE bytes, as good as fits: 25M, 100M,\n"
+    "                   1.5G (k, M, G: powers of 1000)\n"
     "  --float          a .wav of 32-bit float samples instead of 16-bit ones\n"
+    "  --version        the program's version\n"
     "  OUTPUT           .mp4 (H.264 + AAC), .webm (VP9 + Opus) or .wav (the sound alone,\n"
-    "                   44100 Hz stereo; no display needed)\n";
+    "                   44100 Hz stereo); -- before it when it begins with -\n";
 
 static int32_t readSeconds(const char *text) {
   char *end;
   errno = 0;
   double seconds = strtod(text, &end);
-  double ms = std::round(seconds * 1000);
-  if (end == text || *end || errno || !(ms >= 1 && ms <= maxDurationMs))
-    fail(2, "--seconds wants a number of seconds above 0 and up to 86400, not \"%s\"", text);
-  return (int32_t)ms;
+  if (end == text || *end || errno || !(seconds >= 0.001 && seconds <= maxDurationMs / 1000.0))
+    fail(2, "--seconds wants a number of seconds from 0.001 to 86400, not \"%s\"", text);
+  return (int32_t)std::round(seconds * 1000);
 }
 
 static int32_t readWhole(const char *option, const char *text, long top, const char *what) {
@@ -65,6 +70,23 @@ static int32_t readWhole(const char *option, const char *text, long top, const c
   if (end == text || *end || errno || n < 1 || n > top)
     fail(2, "%s wants a whole number of %s from 1 to %ld, not \"%s\"", option, what, top, text);
   return (int32_t)n;
+}
+
+// "25M", "1.5G", "800k" or a number of bytes; powers of 1000, as mail and messenger limits
+// are given.
+static int64_t readSize(const char *text) {
+  char *end;
+  errno = 0;
+  double n = strtod(text, &end);
+  double unit = 1;
+  if (*end && !end[1] && strchr("kKmMgG", *end)) {
+    unit = *end == 'k' || *end == 'K' ? 1e3 : *end == 'm' || *end == 'M' ? 1e6 : 1e9;
+    ++end;
+  }
+  double bytes = n * unit;
+  if (end == text || *end || errno || !(bytes >= 1 && bytes <= 1e15))
+    fail(2, "--max-size wants a size such as 25M, 100M or 1.5G, not \"%s\"", text);
+  return (int64_t)bytes;
 }
 
 static OutputFormat formatOf(const char *output) {
@@ -83,44 +105,85 @@ int processorCount() {
   return (int)std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
 }
 
+enum { seconds = 256, fps, jobs, maxSize, floatWav, greeting, version };
+static const option options[] = {{"seconds", required_argument, nullptr, seconds},
+                                 {"fps", required_argument, nullptr, fps},
+                                 {"jobs", required_argument, nullptr, jobs},
+                                 {"max-size", required_argument, nullptr, maxSize},
+                                 {"float", no_argument, nullptr, floatWav},
+                                 {"greeting", required_argument, nullptr, greeting},
+                                 {"version", no_argument, nullptr, version},
+                                 {"help", no_argument, nullptr, 'h'},
+                                 {nullptr, 0, nullptr, 0}};
+
+// The one-line check of a WAV's length: the limit is named by what set the length.
+static void checkWavLength(const ExportRequest &request, bool lengthGiven) {
+  const int64_t sampleBytes = request.floatWav ? 8 : 4;
+  if ((int64_t)request.durationMs * mixRate / 1000 * sampleBytes <= maxWavBytes) return;
+  const long long most = (long long)(maxWavBytes / sampleBytes / mixRate);
+  if (lengthGiven)
+    fail(2, "a WAV file holds at most %lld s of this sound; --seconds %g is too long", most,
+         request.durationMs / 1000.0);
+  fail(2,
+       "a WAV file holds at most %lld s of this sound, and the greeting lasts %g s: give "
+       "a shorter --seconds",
+       most, request.durationMs / 1000.0);
+}
+
 ExportRequest readCommandLine(int argc, char **argv) {
-  argc = takeGreetingOption(argc, argv, "ruvo-export");
-  ExportRequest request{introMs + greetingPassTicks() * 10 + tailMs, 60,    Mp4,
-                        std::min(processorCount(), maxJobs),         false, nullptr};
-  for (int i = 1; i < argc; ++i) {
-    const char *arg = argv[i];
-    bool seconds = !strcmp(arg, "--seconds"), fps = !strcmp(arg, "--fps");
-    bool jobCount = !strcmp(arg, "--jobs");
-    if (seconds || fps || jobCount) {
-      if (i + 1 == argc) fail(2, "%s wants a value (" USAGE ")", arg);
-      const char *value = argv[++i];
-      if (seconds)
-        request.durationMs = readSeconds(value);
-      else if (fps)
-        request.fps = readWhole(arg, value, maxFps, "frames per second");
-      else
-        request.jobs = readWhole(arg, value, maxJobs, "jobs");
-    } else if (!strcmp(arg, "--float")) {
-      request.floatWav = true;
-    } else if (!strcmp(arg, "--help") || !strcmp(arg, "-h")) {
-      fputs(help, stdout);
-      exit(0);
-    } else if (arg[0] == '-' && arg[1]) {
-      fail(2, "unknown option \"%s\" (" USAGE ")", arg);
-    } else if (request.output) {
-      fail(2, "one OUTPUT only, got \"%s\" and \"%s\"", request.output, arg);
-    } else {
-      request.output = arg;
+  ExportRequest request{0, 60, Mp4, std::min(processorCount(), maxJobs), false, 0, nullptr, 0, 0};
+  const char *greetingPath = nullptr;
+  bool lengthGiven = false;
+  opterr = 0;
+  for (int c; (c = getopt_long(argc, argv, ":h", options, nullptr)) != -1;) {
+    const char *name = argv[optind - 1];
+    switch (c) {
+      case seconds:
+        request.durationMs = readSeconds(optarg);
+        lengthGiven = true;
+        break;
+      case fps:
+        request.fps = readWhole("--fps", optarg, maxFps, "frames per second");
+        break;
+      case jobs:
+        request.jobs = readWhole("--jobs", optarg, maxJobs, "jobs");
+        break;
+      case maxSize:
+        request.maxBytes = readSize(optarg);
+        break;
+      case floatWav:
+        request.floatWav = true;
+        break;
+      case greeting:
+        if (greetingPath) fail(2, "one --greeting only");
+        greetingPath = optarg;
+        break;
+      case version:
+        printf("ruvo-export %s\n", RUVO_VERSION);
+        finishStandardOutput();
+        quit(0);
+      case 'h':
+        fputs(help, stdout);
+        finishStandardOutput();
+        quit(0);
+      case ':':
+        fail(2, "%s wants a value (" USAGE ")", name);
+      default:
+        fail(2, "unknown option \"%s\" (" USAGE ")", name);
     }
   }
-  if (!request.output) fail(2, "no OUTPUT given (" USAGE ")");
+  if (optind == argc) fail(2, "no OUTPUT given (" USAGE ")");
+  if (optind + 1 < argc)
+    fail(2, "one OUTPUT only, got \"%s\" and \"%s\"", argv[optind], argv[optind + 1]);
+  request.output = argv[optind];
   request.format = formatOf(request.output);
   if (request.floatWav && request.format != Wav)
     fail(2, "--float is for a .wav OUTPUT only, not \"%s\"", request.output);
-  int64_t sampleBytes = request.floatWav ? 8 : 4;
-  if (request.format == Wav &&
-      (int64_t)request.durationMs * mixRate / 1000 * sampleBytes > maxWavBytes)
-    fail(2, "a WAV file holds at most %lld s of this sound; --seconds %g is too long",
-         (long long)(maxWavBytes / sampleBytes / mixRate), request.durationMs / 1000.0);
+  if (request.maxBytes && request.format == Wav)
+    fail(2, "--max-size is for a video, not \"%s\"", request.output);
+  char why[1024];
+  if (greetingPath && !readGreeting(greetingPath, why, sizeof why)) fail(2, "%s", why);
+  if (!lengthGiven) request.durationMs = introMs + greetingPassTicks() * 10 + tailMs;
+  if (request.format == Wav) checkWavLength(request, lengthGiven);
   return request;
 }

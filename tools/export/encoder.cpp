@@ -36,11 +36,9 @@ static std::string *finish(int into) {
   return args.data();
 }
 
-// The same settings for every stretch, so that the stretches join into one stream. x264's
-// superfast with its macroblock tree kept (over ten frames of look-ahead) at crf 15 and
-// VP9's real-time mode at crf 27 measure as close to the source as the slower medium /
-// crf 18 and good / crf 30 did, at a quarter and an eighth of the work; the MP4 comes out
-// about 1.7 times as large as medium's.
+// The same settings for every stretch, so that the stretches join into one stream: x264's
+// veryfast and VP9's real-time mode, each at the rate planEncoding chose; docs/performance.md
+// has the measurements they were chosen by.
 // One thread each, whatever the job count: the workers keep the cores busy, the encoders'
 // own threads would add a fifth to a third to their work, and x264 with two or three
 // threads gives different files from run to run.
@@ -56,9 +54,10 @@ std::string *stretchEncoderArguments(const ExportRequest &request, int into) {
            "full_chroma_int,format=yuv420p -colorspace bt709 -color_primaries bt709 "
            "-color_trc bt709 -color_range tv");
   if (request.format == Mp4)
-    addWords(args, "-c:v libx264 -preset superfast -x264-params mbtree=1:rc-lookahead=10 -crf 15");
+    addWords(args, "-c:v libx264 -preset veryfast");
   else
-    addWords(args, "-c:v libvpx-vp9 -crf 27 -b:v 0 -deadline realtime -cpu-used 8 -row-mt 1");
+    addWords(args, "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -row-mt 1");
+  addWords(args, videoRateWords(request));
   // NUT keeps the frame rate as its time base, so the stretches' times join exactly.
   addWords(args, "-threads 1 -f nut");
   return finish(into);
@@ -75,9 +74,9 @@ std::string *soundEncoderArguments(const ExportRequest &request, int into) {
   addWords(args, "-probesize 32 -analyzeduration 0 -f " + std::string(floatSamples()));
   addWords(args, "-ar " + std::to_string(mixRate) + " -ac 2 -i pipe:0 -map 0:a:0");
   if (request.format == Mp4)
-    addWords(args, "-c:a aac -b:a 192k -f mp4");
+    addWords(args, "-c:a aac " + audioRateWords(request) + " -f mp4");
   else
-    addWords(args, "-c:a libopus -b:a 160k -f webm");
+    addWords(args, "-c:a libopus " + audioRateWords(request) + " -f webm");
   return finish(into);
 }
 
@@ -107,21 +106,25 @@ pid_t startEncoder(std::string *words, int input, const int *inherit, int count)
   return runProgram(argv.data(), stdio, inherit, count);
 }
 
-// The first line ffmpeg wrote, for the one-line report of its failure.
+// The first line ffmpeg wrote that says anything, for the one-line report of its failure
+// ("" when there is none).
 static std::string firstMessage() {
   char line[512];
   rewind(messages);
   while (fgets(line, sizeof line, messages)) {
     line[strcspn(line, "\r\n")] = 0;
-    if (line[0]) return line;
+    if (line[strspn(line, " \t\f\v")]) return line;
   }
-  return "no message";
+  return "";
 }
 
 void awaitEncoder(pid_t encoder, const char *what) {
   int status = waitChild(encoder);
   if (WIFSIGNALED(status))
     fail(1, "ffmpeg died of signal %d while encoding %s", WTERMSIG(status), what);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    fail(1, "ffmpeg could not encode %s: %s", what, firstMessage().c_str());
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+  std::string reason = firstMessage();
+  if (reason.empty())
+    fail(1, "ffmpeg could not encode %s and gave no reason (status %d)", what, WEXITSTATUS(status));
+  fail(1, "ffmpeg could not encode %s: %s", what, reason.c_str());
 }

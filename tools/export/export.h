@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "printable.h"
+
 constexpr int frameWidth = 960, frameHeight = 540;
 constexpr int mixRate = 44100;
 constexpr int maxJobs = 256;
@@ -17,15 +19,31 @@ struct ExportRequest {
   int32_t durationMs;
   int32_t fps;
   OutputFormat format;
-  int32_t jobs;   // processes drawing and encoding side by side
-  bool floatWav;  // a .wav of 32-bit float samples instead of 16-bit ones
+  int32_t jobs;      // processes drawing and encoding side by side
+  bool floatWav;     // a .wav of 32-bit float samples instead of 16-bit ones
+  int64_t maxBytes;  // --max-size, 0 for none
   const char *output;
+  // What planEncoding chose: the picture's bitrate (0: the default constant quality) and the
+  // sound's, in kbit/s.
+  int32_t videoKbps, audioKbps;
 };
 
 // The command line, checked; bad input ends the process with one line and status 2.
-// The default job count is the number of processors this process may run on.
+// The default job count is the number of processors this process may run on. --help and
+// --version print on standard output, and finishStandardOutput fail()s when that failed.
 ExportRequest readCommandLine(int argc, char **argv);
 int processorCount();
+void finishStandardOutput();
+
+// The encoders' rates for a video of frameCount frames in stretchCount stretches: the
+// default quality, or under --max-size the rates that fill it and stay within it (status 2,
+// saying what does fit, when it cannot hold the video at a watchable quality). Then what
+// was chosen, in a few words: "H.264 crf 23, AAC 192 kbit/s".
+// videoRateWords and audioRateWords give the encoders' words for the rates chosen.
+void planEncoding(ExportRequest &request, int64_t frameCount, int stretchCount);
+std::string encodingSummary(const ExportRequest &request);
+std::string videoRateWords(const ExportRequest &request);
+std::string audioRateWords(const ExportRequest &request);
 
 // Where snd/ and img/ are: the working folder, the program's own, or the installation's
 // share/ruvo; enterDataFolder changes into it (status 2 when there is none). Paths the user
@@ -36,8 +54,11 @@ void enterDataFolder();
 // Prints "ruvo-export: <message>" as one line, ends the helpers and exits with status.
 // Once shareFailures has given the processes of one export a common flag, only the first
 // of them to fail prints its line.
+// The message is made printable first, so that it stays one line whatever names it holds;
+// failing() tells whether a process of the export has failed.
 [[noreturn]] void fail(int status, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void shareFailures();
+bool failing();
 // Ends the helpers and exits with status, printing nothing.
 [[noreturn]] void quit(int status);
 
@@ -66,6 +87,10 @@ pid_t reapChild(int *status, bool block);
 bool writeAll(int fd, const void *data, size_t size);
 
 // A hidden 960 x 540 window with the program's view; frames read back top row first.
+// chooseDrawing, in the export process before the workers start, finds the way to draw
+// (SDL's offscreen driver, else X) in a short-lived process and gives the job count that way
+// takes (fail()s when there is none); openOffscreen opens the surface that way.
+int chooseDrawing(int jobs);
 void openOffscreen();
 void readFrame(uint8_t *rgb);
 
@@ -82,9 +107,8 @@ pid_t startEncoder(std::string *words, int input, const int *inherit, int count)
 // Waits for it and fail()s unless it ended well.
 void awaitEncoder(pid_t encoder, const char *what);
 
-// The world as the program's clock runs it: one tick; the time frame k shows; the ticks
-// due before frame k is drawn, run (giving its time).
-void tick();
+// The world as the program's clock runs it: the time frame k shows; the ticks due before
+// frame k is drawn, run (giving its time).
 int32_t frameTime(int64_t k, int32_t fps);
 int32_t advanceToFrame(int64_t k, int32_t fps);
 
@@ -102,7 +126,10 @@ bool writeSound(int fd, int64_t soundFrames);
 void encodeSound(const ExportRequest &request, int64_t soundFrames, int into);
 bool writeWav(int fd, int64_t soundFrames, bool floats);
 
-// "[####....] done/total frames, elapsed, left" on standard error, only on a terminal.
-void startProgress(const char *unit);
+// "[####....] done/total frames, elapsed, left, note" on standard error, only on a
+// terminal. shareProgressLine, before the helpers start, lets any of them (and a signal
+// handler: endProgress is safe there) end the line before a message of its own.
+void shareProgressLine();
+void startProgress(const char *unit, const std::string &note);
 void showProgress(int64_t done, int64_t total);
 void endProgress();

@@ -52,8 +52,9 @@ static void endUnlessWell(int status, const char *who) {
 
 // Counts the frames the workers report, and ends the export at the first worker, or the
 // sound, that fails (each has said why). Returns when every worker is done.
-static void followWorkers(int progress, int64_t frameCount, int workers) {
-  startProgress("frames");
+static void followWorkers(const ExportRequest &request, int progress, int64_t frameCount,
+                          int workers) {
+  startProgress("frames", encodingSummary(request));
   int64_t done = 0;
   char bytes[4096];
   for (bool open = true; workers > 0;) {
@@ -77,12 +78,20 @@ static void followWorkers(int progress, int64_t frameCount, int workers) {
     fail(1, "the workers drew %lld frames of %lld", (long long)done, (long long)frameCount);
 }
 
+// Whole frames covering the length asked for.
+static int64_t frameCountOf(const ExportRequest &request) {
+  return ((int64_t)request.durationMs * request.fps + 999) / 1000;
+}
+
+static std::vector<int64_t> stretchesOf(const ExportRequest &request) {
+  return stretchStarts(frameCountOf(request), (request.durationMs + 999) / 1000, request.fps);
+}
+
 static void exportVideo(const ExportRequest &request, int output) {
-  // Whole frames covering the length asked for, and the sound of exactly those frames.
-  const int64_t frameCount = ((int64_t)request.durationMs * request.fps + 999) / 1000;
+  // The sound of exactly the frames.
+  const int64_t frameCount = frameCountOf(request);
   const int64_t soundFrames = (frameCount * mixRate + request.fps / 2) / request.fps;
-  const std::vector<int64_t> starts =
-      stretchStarts(frameCount, (request.durationMs + 999) / 1000, request.fps);
+  const std::vector<int64_t> starts = stretchesOf(request);
   const int stretchCount = (int)starts.size() - 1;
   std::vector<int> stretchFiles(stretchCount);
   for (int &fd : stretchFiles) fd = scratchFile();
@@ -93,6 +102,8 @@ static void exportVideo(const ExportRequest &request, int output) {
   if (shared == MAP_FAILED || pipe2(progress, O_CLOEXEC))
     fail(1, "cannot set up the helpers: %s", strerror(errno));
   shareFailures();
+  shareProgressLine();
+  const int jobs = chooseDrawing(request.jobs);
 
   // Every process starts from the same world, before its first tick.
   setupRamps();
@@ -104,7 +115,7 @@ static void exportVideo(const ExportRequest &request, int output) {
     encodeSound(request, soundFrames, soundFile);
     quit(0);
   }
-  const int workers = std::min<int>(request.jobs, stretchCount);
+  const int workers = std::min<int>(jobs, stretchCount);
   for (int w = 0; w < workers; ++w)
     if (startChild() == 0) {
       close(progress[0]);
@@ -113,7 +124,7 @@ static void exportVideo(const ExportRequest &request, int output) {
       quit(0);
     }
   close(progress[1]);
-  followWorkers(progress[0], frameCount, workers);
+  followWorkers(request, progress[0], frameCount, workers);
   if (sound) endUnlessWell(waitChild(sound), "the sound process");
 
   // The stretches, in order, each as long as its frames (whole seconds: only the last one
@@ -138,12 +149,19 @@ static void exportVideo(const ExportRequest &request, int output) {
   struct stat st;
   if (fstat(output, &st) != 0 || st.st_size == 0)
     fail(1, "ffmpeg wrote nothing into \"%s\"", request.output);
+  // The rates planned hold the size in the worst case; should an encoder have missed its
+  // rate, the file is not given a name.
+  if (request.maxBytes && st.st_size > request.maxBytes)
+    fail(1, "the video came out at %lld bytes, over --max-size %lld: give a smaller one",
+         (long long)st.st_size, (long long)request.maxBytes);
 }
 
 int main(int argc, char **argv) {
   ExportRequest request = readCommandLine(argc, argv);
   std::string output = absolutePath(request.output);
   request.output = output.c_str();
+  if (request.format != Wav)
+    planEncoding(request, frameCountOf(request), (int)stretchesOf(request).size() - 1);
   enterDataFolder();
   int fd = reserveOutput(request.output);
   if (request.format == Wav) {

@@ -1,29 +1,89 @@
 // offscreen.cpp - the picture's surface: a hidden 960 x 540 window whose back buffer
-// drawFrame paints and glReadPixels reads back; nothing ever shows on the screen.
+// drawFrame paints and glReadPixels reads back; nothing ever shows on the screen. It is
+// drawn through SDL's offscreen driver (Mesa's EGL, no display at all) where that runs, else
+// through an X server; both give the same picture from Mesa's rasteriser.
 #include <SDL.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "export.h"
 #include "gfx.h"
 
+// Each drawing process holds two connections to an X server, which takes 256 clients in
+// all, with the desktop's own among them.
+constexpr int mostXJobs = 64;
+
 static std::vector<uint8_t> bottomUp(frameWidth *frameHeight * 3);
+static std::string failure;  // why the last attempt failed
+
+// The surface through one SDL video driver; false (with `failure` set) when it cannot be had.
+static bool openWith(const char *driver) {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+  const char *step = "no display to draw on";
+  SDL_Window *surface = nullptr;
+  if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+    step = "cannot make a hidden window to draw in";
+    requestFramebuffer();
+    surface = SDL_CreateWindow("ruvo-export", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               frameWidth, frameHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  }
+  if (surface) step = "no OpenGL context";
+  if (surface && SDL_GL_CreateContext(surface)) {
+    if (resolveGl(SDL_GL_GetProcAddress)) {
+      // The program's view of its 960 x 540 window: the whole surface, virtual y downwards.
+      setupView(frameWidth, frameHeight);
+      return true;
+    }
+    step = "the OpenGL driver lacks calls the picture needs";
+  }
+  failure = std::string(step) + " (" + driver + ": " + SDL_GetError() + ")";
+  SDL_Quit();
+  return false;
+}
+
+// The driver a drawing process tries first: SDL_VIDEODRIVER when the user set it.
+static const char *firstDriver() {
+  const char *chosen = getenv("SDL_VIDEODRIVER");
+  return chosen && *chosen ? chosen : "offscreen";
+}
+
+int chooseDrawing(int jobs) {
+  // Tried in a process of its own: the export process itself never loads the GL driver.
+  pid_t probe = startChild();
+  if (probe == 0) {
+    if (openWith(firstDriver())) quit(strcmp(SDL_GetCurrentVideoDriver(), "x11") ? 0 : 3);
+    std::string why = failure;
+    if (!getenv("SDL_VIDEODRIVER")) {
+      if (openWith("x11")) quit(3);
+      why += "; " + failure;
+    }
+    fail(1,
+         "%s: run it where Mesa's EGL is installed (libegl1), or on a desktop or under "
+         "xvfb-run",
+         why.c_str());
+  }
+  int status = waitChild(probe);
+  if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3)) quit(1);
+  if (WEXITSTATUS(status) == 0) {
+    setenv("SDL_VIDEODRIVER", firstDriver(), 1);
+    return jobs;
+  }
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  return std::min(jobs, mostXJobs);
+}
 
 void openOffscreen() {
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
-  if (SDL_Init(SDL_INIT_VIDEO) < 0)
-    fail(1, "no display to draw on (%s): run it on a desktop or under xvfb-run", SDL_GetError());
-  requestFramebuffer();
-  SDL_Window *surface =
-      SDL_CreateWindow("ruvo-export", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, frameWidth,
-                       frameHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (!surface) fail(1, "cannot make a hidden window to draw in: %s", SDL_GetError());
-  if (!SDL_GL_CreateContext(surface)) fail(1, "no OpenGL context: %s", SDL_GetError());
-  if (!resolveGl(SDL_GL_GetProcAddress)) fail(1, "the OpenGL driver lacks calls the picture needs");
-
-  // The program's view of its 960 x 540 window: the whole surface, virtual y downwards.
-  setupView(frameWidth, frameHeight);
+  const char *driver = getenv("SDL_VIDEODRIVER");
+  if (openWith(driver)) return;
+  // It worked a moment ago: an X server that takes no more clients.
+  if (!strcmp(driver, "x11"))
+    fail(1, "the X display refused a drawing process's connection (%s): give fewer --jobs",
+         failure.c_str());
+  fail(1, "%s", failure.c_str());
 }
 
 void readFrame(uint8_t *rgb) {

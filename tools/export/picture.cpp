@@ -39,15 +39,17 @@ void drawStretches(const ExportRequest &request, const int64_t *starts, int stre
     const int into = stretchFiles[stretch];
     pid_t encoder = startEncoder(stretchEncoderArguments(request, into), frames[0], &into, 1);
     close(frames[0]);
-    bool written = true;
-    for (; k < end && written; ++k) {
+    bool handed = true, counted = true;
+    for (; k < end && handed && counted; ++k) {
       drawFrame(advanceToFrame(k, request.fps));
       readFrame(picture.data());
-      written = writeAll(frames[1], picture.data(), picture.size()) && writeAll(progress, "", 1);
+      handed = writeAll(frames[1], picture.data(), picture.size());
+      counted = handed && writeAll(progress, "", 1);
     }
     close(frames[1]);
-    // Only a failed ffmpeg stops reading: its report follows.
+    // A failed ffmpeg stops reading: its report comes first.
     awaitEncoder(encoder, "the picture");
-    if (!written) quit(1);  // the export has ended
+    if (!handed) fail(1, "ffmpeg stopped reading the picture and ended without saying why");
+    if (!counted) quit(1);  // the export has ended
   }
 }

@@ -12,10 +12,11 @@
 #include "app.h"
 #include "audio.h"
 #include "export.h"
+#include "sim.h"
 
 // Mixes the next stretch of at most one tick's sound into mix; gives its frame count.
 static int64_t mixTick(float *mix, int64_t left) {
-  tick();
+  stepWorld();
   audioEngine.mix(mix, tickFrames);
   return std::min<int64_t>(left, tickFrames);
 }
@@ -45,7 +46,7 @@ void encodeSound(const ExportRequest &request, int64_t soundFrames, int into) {
   close(samples[1]);
   // A failed ffmpeg stops reading: its report comes first.
   awaitEncoder(encoder, "the sound");
-  if (!written) fail(1, "the sound could not be handed to ffmpeg");
+  if (!written) fail(1, "ffmpeg stopped reading the sound and ended without saying why");
 }
 
 static void put16(uint8_t *&at, uint32_t v) {
@@ -91,7 +92,7 @@ bool writeWav(int fd, int64_t soundFrames, bool floats) {
   uint8_t header[64];
   if (!writeAll(fd, header, wavHeader(header, soundFrames, floats))) return false;
   startSound();
-  startProgress("seconds");
+  startProgress("seconds", "");
   const int64_t seconds = (soundFrames + mixRate - 1) / mixRate;
   static float mix[tickFrames * 2];
   static uint8_t bytes[tickFrames * 2 * 4];

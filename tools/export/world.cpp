@@ -3,11 +3,6 @@
 #include "export.h"
 #include "sim.h"
 
-void tick() {
-  stepWorld();
-  simTimeMs += 10;
-}
-
 // Frame k of the video shows t = round(k * 1000 / fps) ms.
 int32_t frameTime(int64_t k, int32_t fps) { return (int32_t)((2 * k * 1000 + fps) / (2 * fps)); }
 
@@ -16,6 +11,6 @@ int32_t advanceToFrame(int64_t k, int32_t fps) {
   // The ticks the program's frame pass runs before drawing at t; frames are at most
   // 1000 ms apart, so it never drops a lag.
   FramePlan plan = planFrame(t, simTimeMs);
-  for (int32_t i = 0; i < plan.ticks; ++i) tick();
+  for (int32_t i = 0; i < plan.ticks; ++i) stepWorld();
   return t;
 }

@@ -73,8 +73,8 @@ struct Result {
 
   // Appends interleaved frames of one or two channels; a mono result turns stereo (both
   // channels the same so far) when the first stereo frames arrive.
-  int append(const float *frames, size_t count, unsigned channels) {
-    if (left.size() + count > frameLimit) return SAMPLE_TOO_LONG;
+  EngineResult append(const float *frames, size_t count, unsigned channels) {
+    if (left.size() + count > frameLimit) return SampleTooLong;
     if (channels == 2 && !stereo) {
       right = left;
       stereo = true;
@@ -83,7 +83,7 @@ struct Result {
       left.push_back(frames[i * channels]);
       if (stereo) right.push_back(frames[i * channels + channels - 1]);
     }
-    return ENGINE_OK;
+    return EngineOk;
   }
 };
 
@@ -101,17 +101,17 @@ class Section {
   Section(const Section &) = delete;
   Section &operator=(const Section &) = delete;
 
-  int start() {
-    if (channels > maxChannels) return TOO_MANY_CHANNELS;
-    if (ratio == 1) return ENGINE_OK;
-    if (!src_is_valid_ratio(ratio)) return UNSUPPORTED_RATE;
+  EngineResult start() {
+    if (channels > maxChannels) return TooManyChannels;
+    if (ratio == 1) return EngineOk;
+    if (!src_is_valid_ratio(ratio)) return RateOutOfReach;
     int error = 0;
     converter = src_new(SRC_SINC_FASTEST, (int)outChannels, &error);
-    return converter ? ENGINE_OK : OUT_OF_MEMORY;
+    return converter ? EngineOk : OutOfMemory;
   }
 
   // Takes `count` frames of the decoder's planar output.
-  int add(float **pcm, long count) {
+  EngineResult add(float **pcm, long count) {
     mixed.resize((size_t)count * outChannels);
     for (long i = 0; i < count; ++i) {
       if (channels <= 2) {
@@ -126,13 +126,13 @@ class Section {
   }
 
   // Drains the converter at the end of the section (it takes no input without a place for it).
-  int finish() {
+  EngineResult finish() {
     float none = 0;
-    return converter ? convert(&none, 0, true) : ENGINE_OK;
+    return converter ? convert(&none, 0, true) : EngineOk;
   }
 
  private:
-  int convert(const float *in, long count, bool last) {
+  EngineResult convert(const float *in, long count, bool last) {
     float out[readFrames * 2];
     SRC_DATA job = {};
     job.data_in = in;
@@ -142,14 +142,14 @@ class Section {
     job.src_ratio = ratio;
     job.end_of_input = last;
     for (;;) {
-      if (src_process(converter, &job) != 0) return FILE_LOAD_FAILED;
-      if (int failed = result.append(out, (size_t)job.output_frames_gen, outChannels))
+      if (src_process(converter, &job) != 0) return NotOggVorbis;
+      if (EngineResult failed = result.append(out, (size_t)job.output_frames_gen, outChannels))
         return failed;
       if (job.input_frames_used) {
         job.data_in += job.input_frames_used * outChannels;
         job.input_frames -= job.input_frames_used;
       }
-      if (job.input_frames == 0 && (!last || job.output_frames_gen == 0)) return ENGINE_OK;
+      if (job.input_frames == 0 && (!last || job.output_frames_gen == 0)) return EngineOk;
     }
   }
 
@@ -170,18 +170,18 @@ struct VorbisStream {
 
 }  // namespace
 
-int decodeVorbis(const unsigned char *bytes, size_t size, unsigned rate, std::vector<float> &left,
-                 std::vector<float> &right, unsigned &channels) {
+EngineResult decodeVorbis(const unsigned char *bytes, size_t size, unsigned rate,
+                          std::vector<float> &left, std::vector<float> &right, unsigned &channels) {
   MemoryFile memory = {bytes, size, 0};
   // Read as a stream, front to back, as the decoding goes anyway: opened seekable, the library
   // would also search the file for chained streams, which leaks on some damaged files.
   ov_callbacks callbacks = {memoryRead, nullptr, nullptr, nullptr};
   VorbisStream stream;
-  if (ov_open_callbacks(&memory, &stream.file, nullptr, 0, callbacks) != 0) return FILE_LOAD_FAILED;
+  if (ov_open_callbacks(&memory, &stream.file, nullptr, 0, callbacks) != 0) return NotOggVorbis;
   stream.open = true;
   vorbis_info *info = ov_info(&stream.file, -1);
-  if (!info) return FILE_LOAD_FAILED;
-  if (info->channels > (int)maxChannels) return TOO_MANY_CHANNELS;
+  if (!info) return NotOggVorbis;
+  if (info->channels > (int)maxChannels) return TooManyChannels;
   Result result = {left, right, rate, info->channels > 1, (size_t)sampleSecondLimit * rate};
   std::unique_ptr<Section> section;
   int link = -1;
@@ -191,22 +191,22 @@ int decodeVorbis(const unsigned char *bytes, size_t size, unsigned rate, std::ve
     int at;
     long got = ov_read_float(&stream.file, &pcm, readFrames, &at);
     if (got == OV_HOLE) continue;
-    if (got < 0) return FILE_LOAD_FAILED;
+    if (got < 0) return NotOggVorbis;
     if (got == 0 || at != link) {
       if (section) {
-        if (int failed = section->finish()) return failed;
+        if (EngineResult failed = section->finish()) return failed;
         section.reset();
       }
       if (got == 0) break;
-      if (!(info = ov_info(&stream.file, -1))) return FILE_LOAD_FAILED;
+      if (!(info = ov_info(&stream.file, -1))) return NotOggVorbis;
       section.reset(new Section(*info, result));
-      if (int failed = section->start()) return failed;
+      if (EngineResult failed = section->start()) return failed;
       link = at;
     }
     decoded += (size_t)got * (unsigned)info->channels;
-    if (decoded > sampleSourceLimit) return SAMPLE_TOO_LONG;
-    if (int failed = section->add(pcm, got)) return failed;
+    if (decoded > sampleSourceLimit) return SampleTooLong;
+    if (EngineResult failed = section->add(pcm, got)) return failed;
   }
   channels = result.stereo ? 2 : 1;
-  return ENGINE_OK;
+  return EngineOk;
 }

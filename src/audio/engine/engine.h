@@ -1,20 +1,20 @@
-// engine.h - a compact audio engine: decoded samples, voices, one global reverb and an SDL2
-// output, with an offline mix for tools and tests. Knows nothing of the program.
+// engine.h - the audio engine: decoded samples, a mixer of voices with one global reverb and
+// a clipper, mixed offline by tools and tests or pulled by a device output (output.h).
+// Knows nothing of the program.
 //
-//   Soloud engine;             engine.init(Soloud::CLIP_ROUNDOFF, Soloud::SDL2, 44100, 2048, 2)
-//   Wav sample;                sample.load("snd/1.ogg", engine.getBackendSampleRate())
-//                              -> 0 or an error code; engineResultText(code) says why
-//   FreeverbFilter reverb;     engine.setGlobalFilter(0, &reverb)
-//   engine.setFilterParameter(0, 0, FreeverbFilter::WET, 0.25f)
-//   engine.play(sample, volume, pan)   engine.playClocked(timeSec, sample, volume, pan)
-//   engine.mix(out, frames)    mixes `frames` interleaved stereo float frames; the SDL
-//                              callback runs the same mix, offline use calls it directly
+//   Mixer mixer;               mixer.start(44100, 2048, Clip::Roundoff)
+//   Sample sample;             sample.load("snd/1.ogg", mixer.rate())
+//                              -> EngineOk or what went wrong; engineResultText(result) says it
+//   Reverb reverb;             mixer.setReverb(reverb); mixer.setWet(0.25f)
+//   mixer.play(sample, volume, pan)   mixer.playClocked(timeSec, sample, volume, pan)
+//   mixer.mix(out, frames)     mixes `frames` interleaved stereo float frames; a device
+//                              output runs the same mix in its callback
 //
-// Every voice is mixed, up to the table's 256: an engine that mixes only the 16 loudest lets
+// Every voice is mixed, up to the table's 256: a mixer that mixes only the 16 loudest lets
 // a quiet play wait, sometimes for seconds, until a louder voice ends, and a late note is a
 // fault, not a character of the sound.
 //
-// Threads: every public call may be made from any thread; one engine lock guards the voices
+// Threads: every public call may be made from any thread; one mixer lock guards the voices
 // and the reverb, and the mix holds it for a whole buffer. A sample is decoded completely at
 // load time, so the mix never touches a file or a decoder.
 #pragma once
@@ -24,24 +24,24 @@
 #include <mutex>
 #include <vector>
 
-// Results of the operations that can fail; 0 is success.
+// What an operation that can fail came to; EngineOk (0) is success.
 enum EngineResult {
-  ENGINE_OK = 0,
-  INVALID_PARAMETER,
-  FILE_NOT_FOUND,
-  FILE_UNREADABLE,
-  NOT_A_FILE,         // a directory, pipe, device or socket
-  FILE_TOO_LARGE,     // more than sampleFileByteLimit bytes
-  FILE_LOAD_FAILED,   // not an Ogg Vorbis stream, or a damaged one
-  TOO_MANY_CHANNELS,  // more than 8
-  UNSUPPORTED_RATE,   // beyond the converter's factor of 256 from the output rate
-  SAMPLE_TOO_LONG,    // beyond sampleSecondLimit or sampleSourceLimit
-  OUT_OF_MEMORY,
-  BACKEND_FAILED,
+  EngineOk = 0,
+  BadArgument,
+  NoSuchFile,
+  FileUnreadable,
+  NotAFile,         // a directory, pipe, device or socket
+  FileTooLarge,     // more than sampleFileByteLimit bytes
+  NotOggVorbis,     // not an Ogg Vorbis stream, or a damaged one
+  TooManyChannels,  // more than 8
+  RateOutOfReach,   // beyond the converter's factor of 256 from the output rate
+  SampleTooLong,    // beyond sampleSecondLimit or sampleSourceLimit
+  OutOfMemory,
+  NoOutputDevice,
 };
 
 // A short text for a result, for a line such as "snd/1.ogg: not a regular file".
-const char *engineResultText(int result);
+const char *engineResultText(EngineResult result);
 
 // What a sample may be: every limit is checked before the data it bounds is held, so any file
 // costs at most this much memory and decoding time. The file is read whole; the decoded data,
@@ -52,7 +52,7 @@ constexpr size_t sampleSourceLimit = 2000000;
 constexpr unsigned sampleSecondLimit = 20;
 
 // One whole sound decoded into memory (mono or stereo, float, planar), converted at load time
-// to the rate it is given, which is that of the engine that plays it: a voice steps one
+// to the rate it is given, which is that of the mixer that plays it: a voice steps one
 // frame per output frame. Loading again or destroying the sample first stops every voice
 // that plays it.
 //
@@ -67,18 +67,18 @@ constexpr unsigned sampleSecondLimit = 20;
 //   8: FL C FR SL SR RL RR LFE  L = FL + .7071 (C + SL + RL), R likewise
 // A chained file is converted section by section: to stereo once any section is not mono,
 // each section from its own rate.
-class Wav {
+class Sample {
  public:
-  Wav() = default;
-  ~Wav();
-  Wav(const Wav &) = delete;
-  Wav &operator=(const Wav &) = delete;
+  Sample() = default;
+  ~Sample();
+  Sample(const Sample &) = delete;
+  Sample &operator=(const Sample &) = delete;
 
   // Reads a whole Ogg Vorbis file, which must be a regular file, and decodes it at
   // `sampleRate`. On failure the sample is left empty.
-  int load(const char *path, unsigned sampleRate);
+  EngineResult load(const char *path, unsigned sampleRate);
   // The same from an Ogg Vorbis file held in memory.
-  int loadMem(const unsigned char *bytes, size_t size, unsigned sampleRate);
+  EngineResult loadBytes(const unsigned char *bytes, size_t size, unsigned sampleRate);
 
   unsigned frames() const { return frameCount; }
   unsigned channels() const { return channelCount; }
@@ -93,79 +93,68 @@ class Wav {
   unsigned channelCount = 0;
 };
 
-// Schroeder/Moorer reverb with the classic public tunings: per channel 8 parallel
-// lowpass-feedback combs into 4 series allpasses, the right channel's delays longer by the
-// stereo spread. The fields are the definition's values for the running reverb; it starts
-// with WET 1. Output = 2 (1 - wet) x dry + 3 wet x the width-mixed reverb, so wet 1 is the
-// reverb alone at three times the model's level and wet 0 the dry signal doubled.
-class FreeverbFilter {
- public:
-  enum Param { WET = 0 };
-
+// The global reverb's definition: a Schroeder/Moorer reverb with the classic public tunings,
+// per channel 8 parallel lowpass-feedback combs into 4 series allpasses, the right channel's
+// delays longer by the stereo spread. A reverb set into a mixer starts with wet 1; output =
+// 2 (1 - wet) x dry + 3 wet x the width-mixed reverb, so wet 1 is the reverb alone at three
+// times the model's level and wet 0 the dry signal doubled.
+struct Reverb {
   float roomSize = 0.5f;
   float damp = 0.5f;
   float width = 1;
 };
 
-class Soloud {
- public:
-  enum Flags : unsigned {
-    // Soft round-off of the output instead of a hard clamp to -1..1.
-    CLIP_ROUNDOFF = 1,
-  };
-  enum Backend : unsigned { SDL2, NULLDRIVER };
+// How the mixed output is kept in range (clipper.h): a hard clamp to -1..1, or a soft
+// round-off that stays below 0.937.
+enum class Clip { Hard, Roundoff };
 
+class Mixer {
+ public:
   // Voice table size: a hit every tick lasting 0.3 s and notes of a few seconds fit well.
   // When it is full, the voice started longest ago yields to the new play.
   static constexpr unsigned maxVoices = 256;
-  // The mix works through its buffer in blocks of this many frames.
-  static constexpr unsigned blockFrames = 512;
 
-  Soloud();
-  ~Soloud();
-  Soloud(const Soloud &) = delete;
-  Soloud &operator=(const Soloud &) = delete;
+  Mixer();
+  ~Mixer();
+  Mixer(const Mixer &) = delete;
+  Mixer &operator=(const Mixer &) = delete;
 
-  // Starts the engine, stopping it first if it runs. With SDL2 the default output device is
-  // opened and mixed in SDL's callback at the rate and buffer size it grants. Without a
-  // device the result is BACKEND_FAILED and the engine stays usable and silent at the asked
-  // rate. Only 2 channels are mixed.
-  int init(unsigned flags = CLIP_ROUNDOFF, unsigned backend = SDL2, unsigned sampleRate = 44100,
-           unsigned bufferSize = 2048, unsigned channels = 2);
+  // Sets the output rate, the buffer size that bounds a clocked delay, and the clip; stops
+  // every voice and takes the reverb out, which is made for a rate. Until then the mixer
+  // runs at 44100 Hz, 2048 frames, round-off. A rate or size of 0 is a BadArgument.
+  EngineResult start(unsigned sampleRate, unsigned bufferFrames, Clip clip);
+  unsigned rate() const { return outputRate; }
 
   // Starts `sound` on a voice of its own. Volume scales the sample; pan runs from -1 (left)
   // through 0 to 1 (right) with constant power: left gain = volume * cos((pan + 1) * pi / 4),
   // right gain = volume * sin((pan + 1) * pi / 4). A mono sample feeds both channels; a
   // stereo one its left channel to the left, right to the right. An empty sample plays
   // nothing.
-  void play(Wav &sound, float volume = 1, float pan = 0);
-  // As play, but placed in the output by time (seconds, any clock). Between two buffer mixes
-  // the first clocked play fixes the reference; each later one in that interval is delayed
-  // by floor((time - reference) * rate) frames, unless that is below 0 or above the buffer
-  // size asked at init, when it starts at once. Each mix clears the reference.
-  void playClocked(double timeSec, Wav &sound, float volume = 1, float pan = 0);
-  unsigned getActiveVoiceCount();
+  void play(Sample &sound, float volume, float pan);
+  // As play, but placed in the output by time (seconds, any clock). Between two mixes the
+  // first clocked play fixes the reference; each later one in that interval is delayed by
+  // floor((time - reference) * rate) frames, unless that is below 0 or above the buffer size
+  // given to start, when it starts at once. Each mix clears the reference.
+  void playClocked(double timeSec, Sample &sound, float volume, float pan);
+  unsigned activeVoices();
 
-  // The one global filter slot, 0, holds the reverb or (null) nothing. Set it after init: the
-  // running reverb is made for the engine's output rate.
-  int setGlobalFilter(unsigned slot, const FreeverbFilter *filter);
-  // Handle 0 addresses the global filters; WET is the one parameter that can change.
-  int setFilterParameter(unsigned handle, unsigned slot, unsigned param, float value);
+  // Puts a reverb made from `definition` over the whole mix, in place of any before it, at
+  // wet 1; setWet then changes its wet level. Without a reverb, setWet does nothing.
+  void setReverb(const Reverb &definition);
+  void setWet(float wet);
 
-  unsigned getBackendSampleRate() const { return outputRate; }
-
-  // Mixes `frames` frames of interleaved stereo float into out. The device callback runs
-  // this; offline use (tools, tests) calls it directly.
+  // Mixes `frames` frames of interleaved stereo float into out.
   void mix(float *interleavedStereo, unsigned frames);
 
-  // Stops `sound` on every engine that exists (a sample that goes away or reloads).
-  static void stopSoundEverywhere(const Wav &sound);
-
-  class Reverb;  // the running reverb, made by setGlobalFilter (reverb.h, inside the engine)
+  class RunningReverb;  // the reverb as it runs, made by setReverb (reverb.h, inside the engine)
 
  private:
+  friend class Sample;
+  // The mix works through its buffer in blocks of this many frames.
+  static constexpr unsigned blockFrames = 512;
+
   struct Voice {
-    const Wav *sound;  // null when the voice is free
+    const Sample *sound;  // null when the voice is free
     const float *data[2];
     unsigned frames;
     unsigned position;
@@ -174,20 +163,17 @@ class Soloud {
     uint32_t serial;  // the age of the voice
   };
 
-  void deinit();
-  void stopSound(const Wav &sound);
-  void startVoice(Wav &sound, float volume, float pan, unsigned delay);
+  // Stops `sound` on every mixer that exists (a sample that goes away or reloads).
+  static void stopSoundEverywhere(const Sample &sound);
+  void stopSound(const Sample &sound);
+  void startVoice(Sample &sound, float volume, float pan, unsigned delay);
   void mixBlock(float *out, unsigned frames);
-  int openSdl(unsigned sampleRate, unsigned bufferSize);
-  void closeSdl();
-  void mixDevice(uint8_t *stream, int bytes);
-  static void sdlCallback(void *engine, uint8_t *stream, int bytes);
 
   std::mutex lock;
   Voice voices[maxVoices] = {};
-  std::unique_ptr<Reverb> reverb;
+  std::unique_ptr<RunningReverb> reverb;
   uint32_t nextSerial = 1;
-  unsigned flags = CLIP_ROUNDOFF;
+  Clip clip = Clip::Roundoff;
   unsigned outputRate = 44100;
   unsigned clockedDelayLimit = 2048;
   bool hasClockReference = false;
@@ -195,11 +181,5 @@ class Soloud {
   float mixLeft[blockFrames] = {};
   float mixRight[blockFrames] = {};
 
-  // SDL2 back end
-  uint32_t device = 0;
-  bool deviceS16 = false;
-  bool startedSdlAudio = false;
-  std::vector<float> deviceScratch;
-
-  Soloud *nextEngine = nullptr;  // list of existing engines, for samples that go away
+  Mixer *nextMixer = nullptr;  // list of existing mixers, for samples that go away
 };

@@ -28,7 +28,7 @@ static void addVoice(float *__restrict left, float *__restrict right, const floa
   }
 }
 
-void Soloud::mixBlock(float *out, unsigned frames) {
+void Mixer::mixBlock(float *out, unsigned frames) {
   std::memset(mixLeft, 0, frames * sizeof(float));
   std::memset(mixRight, 0, frames * sizeof(float));
   for (Voice &voice : voices) {
@@ -42,16 +42,16 @@ void Soloud::mixBlock(float *out, unsigned frames) {
     if (voice.position == voice.frames) voice.sound = nullptr;
   }
   if (reverb) reverb->filter(mixLeft, mixRight, frames);
-  void (*clip)(float *, unsigned) = flags & CLIP_ROUNDOFF ? clipRoundoff : clipHard;
-  clip(mixLeft, frames);
-  clip(mixRight, frames);
+  void (*clipped)(float *, unsigned) = clip == Clip::Roundoff ? clipRoundoff : clipHard;
+  clipped(mixLeft, frames);
+  clipped(mixRight, frames);
   for (unsigned i = 0; i < frames; ++i) {
     out[2 * i] = mixLeft[i];
     out[2 * i + 1] = mixRight[i];
   }
 }
 
-void Soloud::mix(float *interleavedStereo, unsigned frames) {
+void Mixer::mix(float *interleavedStereo, unsigned frames) {
   FlushDenormals flush;
   std::lock_guard<std::mutex> hold(lock);
   hasClockReference = false;

@@ -1,10 +1,10 @@
-// reverb.h - the running reverb of an engine (inside the engine only).
+// reverb.h - the reverb as it runs in a mixer (inside the engine only).
 #pragma once
 #include "engine.h"
 
-class Soloud::Reverb {
+class Mixer::RunningReverb {
  public:
-  Reverb(const FreeverbFilter &definition, unsigned sampleRate);
+  RunningReverb(const Reverb &definition, unsigned sampleRate);
   // Processes planar stereo in place.
   void filter(float *left, float *right, unsigned frames);
   void setWet(float wet);

@@ -1,4 +1,4 @@
-// wav_test.cpp - samples: decoding at the rate given, failures leave them empty.
+// sample_test.cpp - samples: decoding at the rate given, failures leave them empty.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -36,29 +36,29 @@ struct LoadCase {
   unsigned expectFrames;  // at 44100 Hz
 };
 
-class WavLoad : public testing::TestWithParam<LoadCase> {};
+class SampleLoad : public testing::TestWithParam<LoadCase> {};
 
-TEST_P(WavLoad, DecodesWholeFileAtTheOutputRate) {
+TEST_P(SampleLoad, DecodesWholeFileAtTheOutputRate) {
   const LoadCase &c = GetParam();
   std::vector<float> left = tone(c.fileFrames, 441, c.fileRate, 0.5f);
   std::vector<float> right = tone(c.fileFrames, 882, c.fileRate, 0.25f);
   std::vector<float> signal = c.channels == 1 ? left : interleave(left, right);
-  Wav wav;
-  loadSignal(wav, signal, c.channels, c.fileRate);
+  Sample sample;
+  loadSignal(sample, signal, c.channels, c.fileRate);
 
-  EXPECT_EQ(wav.channels(), c.channels);
-  EXPECT_NEAR(wav.frames(), c.expectFrames, c.fileRate == 44100 ? 0 : 4);
+  EXPECT_EQ(sample.channels(), c.channels);
+  EXPECT_NEAR(sample.frames(), c.expectFrames, c.fileRate == 44100 ? 0 : 4);
   // Same pitch after any conversion, each channel its own.
-  EXPECT_NEAR(measuredHz(wav.channelData(0), wav.frames(), 44100), 441, 0.5);
+  EXPECT_NEAR(measuredHz(sample.channelData(0), sample.frames(), 44100), 441, 0.5);
   unsigned second = c.channels == 1 ? 0 : 1;
-  EXPECT_NEAR(measuredHz(wav.channelData(1), wav.frames(), 44100), second ? 882 : 441, 0.5);
+  EXPECT_NEAR(measuredHz(sample.channelData(1), sample.frames(), 44100), second ? 882 : 441, 0.5);
   float peak = 0;
-  for (unsigned i = 0; i < wav.frames(); ++i)
-    peak = std::max(peak, std::fabs(wav.channelData(0)[i]));
+  for (unsigned i = 0; i < sample.frames(); ++i)
+    peak = std::max(peak, std::fabs(sample.channelData(0)[i]));
   EXPECT_NEAR(peak, 0.5f, 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, WavLoad,
+INSTANTIATE_TEST_SUITE_P(Files, SampleLoad,
                          testing::Values(LoadCase{"mono44100", 1, 44100, 8000, 8000},
                                          LoadCase{"stereo44100", 2, 44100, 6000, 6000},
                                          LoadCase{"mono22050", 1, 22050, 11025, 22050},
@@ -68,22 +68,22 @@ INSTANTIATE_TEST_SUITE_P(Files, WavLoad,
                            return std::string(info.param.name);
                          });
 
-TEST(WavLoad, IsConvertedToTheRateItIsGiven) {
+TEST(SampleLoad, IsConvertedToTheRateItIsGiven) {
   std::vector<unsigned char> bytes = encodeOgg(tone(8820, 441, 44100, 0.5f), 1, 44100);
   for (unsigned rate : {44100u, 48000u, 22050u, 8000u}) {
     SCOPED_TRACE(rate);
-    Wav wav;
-    ASSERT_EQ(wav.loadMem(bytes.data(), bytes.size(), rate), ENGINE_OK);
-    EXPECT_NEAR(wav.frames(), 8820.0 * rate / 44100, rate == 44100 ? 0 : 4);
-    EXPECT_NEAR(measuredHz(wav.channelData(0), wav.frames(), rate), 441, 0.5);
+    Sample sample;
+    ASSERT_EQ(sample.loadBytes(bytes.data(), bytes.size(), rate), EngineOk);
+    EXPECT_NEAR(sample.frames(), 8820.0 * rate / 44100, rate == 44100 ? 0 : 4);
+    EXPECT_NEAR(measuredHz(sample.channelData(0), sample.frames(), rate), 441, 0.5);
   }
-  Wav wav;
-  EXPECT_EQ(wav.loadMem(bytes.data(), bytes.size(), 0), INVALID_PARAMETER);
+  Sample sample;
+  EXPECT_EQ(sample.loadBytes(bytes.data(), bytes.size(), 0), BadArgument);
 }
 
 // A folder of fixtures made at test time, removed afterwards.
 struct SampleFiles : testing::Test {
-  std::string dir = makeTempDir();
+  std::string dir = makeTempDir("audio");
   std::vector<std::string> made;
   std::string path(const std::string &name) {
     made.push_back(dir + "/" + name);
@@ -123,32 +123,32 @@ TEST_F(SampleFiles, OnlyRegularFilesWithinTheSizeLimitAreRead) {
   struct {
     const char *what;
     std::string file;
-    int expect;
+    EngineResult expect;
   } cases[] = {
-      {"missing", dir + "/none.ogg", FILE_NOT_FOUND},
-      {"dangling link", dangling, FILE_NOT_FOUND},
-      {"under a file", plain + "/x.ogg", FILE_NOT_FOUND},
-      {"folder", folder, NOT_A_FILE},
-      {"fifo", fifo, NOT_A_FILE},
-      {"device", zero, NOT_A_FILE},
-      {"socket", socketFile, NOT_A_FILE},
-      {"4 GiB of holes", sparse("huge.ogg", (off_t)4 << 30), FILE_TOO_LARGE},
-      {"one byte too many", sparse("over.ogg", sampleFileByteLimit + 1), FILE_TOO_LARGE},
-      {"at the limit", sparse("limit.ogg", sampleFileByteLimit), FILE_LOAD_FAILED},
-      {"empty", sparse("empty.ogg", 0), FILE_LOAD_FAILED},
-      {"a good one", plain, ENGINE_OK},
+      {"missing", dir + "/none.ogg", NoSuchFile},
+      {"dangling link", dangling, NoSuchFile},
+      {"under a file", plain + "/x.ogg", NoSuchFile},
+      {"folder", folder, NotAFile},
+      {"fifo", fifo, NotAFile},
+      {"device", zero, NotAFile},
+      {"socket", socketFile, NotAFile},
+      {"4 GiB of holes", sparse("huge.ogg", (off_t)4 << 30), FileTooLarge},
+      {"one byte too many", sparse("over.ogg", sampleFileByteLimit + 1), FileTooLarge},
+      {"at the limit", sparse("limit.ogg", sampleFileByteLimit), NotOggVorbis},
+      {"empty", sparse("empty.ogg", 0), NotOggVorbis},
+      {"a good one", plain, EngineOk},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    Wav wav;  // holding a good sample first: a failed load must not keep it
-    ASSERT_EQ(wav.loadMem(good.data(), good.size(), 44100), ENGINE_OK);
-    EXPECT_EQ(wav.load(c.file.c_str(), 44100), c.expect) << engineResultText(c.expect);
-    EXPECT_EQ(wav.frames(), c.expect == ENGINE_OK ? 4000u : 0u);
+    Sample sample;  // holding a good sample first: a failed load must not keep it
+    ASSERT_EQ(sample.loadBytes(good.data(), good.size(), 44100), EngineOk);
+    EXPECT_EQ(sample.load(c.file.c_str(), 44100), c.expect) << engineResultText(c.expect);
+    EXPECT_EQ(sample.frames(), c.expect == EngineOk ? 4000u : 0u);
   }
   close(listener);
 }
 
-TEST(WavLoad, DamagedStreamsLeaveTheSampleEmpty) {
+TEST(SampleLoad, DamagedStreamsLeaveTheSampleEmpty) {
   std::vector<unsigned char> good = encodeOgg(tone(4000, 441, 44100, 0.5f), 1, 44100);
   std::vector<unsigned char> garbage(5000, 0x5a);
   std::vector<unsigned char> truncated(good.begin(), good.begin() + 40);
@@ -158,54 +158,55 @@ TEST(WavLoad, DamagedStreamsLeaveTheSampleEmpty) {
   } cases[] = {{"garbage", garbage}, {"truncated", truncated}, {"nothing", {}}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    Wav wav;
-    ASSERT_EQ(wav.loadMem(good.data(), good.size(), 44100), ENGINE_OK);
-    EXPECT_EQ(wav.loadMem(c.bytes.data(), c.bytes.size(), 44100), FILE_LOAD_FAILED);
-    EXPECT_EQ(wav.frames(), 0u);
-    EXPECT_EQ(wav.channels(), 0u);
+    Sample sample;
+    ASSERT_EQ(sample.loadBytes(good.data(), good.size(), 44100), EngineOk);
+    EXPECT_EQ(sample.loadBytes(c.bytes.data(), c.bytes.size(), 44100), NotOggVorbis);
+    EXPECT_EQ(sample.frames(), 0u);
+    EXPECT_EQ(sample.channels(), 0u);
   }
 }
 
 // The decoded length is bounded twice: at the output rate (20 s), and over all channels
 // before conversion (2 million samples), each checked as the decoding goes.
-TEST(WavLoad, LengthLimits) {
+TEST(SampleLoad, LengthLimits) {
   struct {
     const char *what;
     unsigned channels, rate, frames;
-    int expect;
+    EngineResult expect;
   } cases[] = {
-      {"8 kHz, 19.9 s", 1, 8000, 159200, ENGINE_OK},
-      {"8 kHz, 20.1 s", 1, 8000, 160800, SAMPLE_TOO_LONG},
-      {"8 channels, 1.99 M samples", 8, 48000, 249000, ENGINE_OK},
-      {"8 channels, 2.01 M samples", 8, 48000, 251000, SAMPLE_TOO_LONG},
+      {"8 kHz, 19.9 s", 1, 8000, 159200, EngineOk},
+      {"8 kHz, 20.1 s", 1, 8000, 160800, SampleTooLong},
+      {"8 channels, 1.99 M samples", 8, 48000, 249000, EngineOk},
+      {"8 channels, 2.01 M samples", 8, 48000, 251000, SampleTooLong},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<float> signal = noise(c.frames * c.channels, 0.1f, 5);
     std::vector<unsigned char> bytes = encodeOgg(signal, c.channels, c.rate);
-    Wav wav;
-    EXPECT_EQ(wav.loadMem(bytes.data(), bytes.size(), 44100), c.expect);
-    EXPECT_EQ(wav.frames() == 0, c.expect != ENGINE_OK);
+    Sample sample;
+    EXPECT_EQ(sample.loadBytes(bytes.data(), bytes.size(), 44100), c.expect);
+    EXPECT_EQ(sample.frames() == 0, c.expect != EngineOk);
   }
 }
 
 // Memory running out while a long sample is decoded (it grows to 7 MB): the load fails with
-// OUT_OF_MEMORY and leaves the sample empty instead of aborting. In a child whose address
-// space is limited to what it uses plus 2 MiB. AddressSanitizer's allocator reserves its own
-// address space and treats a refused allocation as fatal, so this runs without it only.
-TEST(WavLoad, MemoryRunningOutLeavesTheSampleEmpty) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "address space limits do not apply under AddressSanitizer";
+// OutOfMemory and leaves the sample empty instead of aborting. In a child whose address
+// space is limited to what it uses plus 2 MiB. AddressSanitizer's and ThreadSanitizer's
+// allocators reserve their own address space and treat a refused allocation as fatal, so this
+// runs without them only.
+TEST(SampleLoad, MemoryRunningOutLeavesTheSampleEmpty) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "address space limits do not apply under a sanitizer's allocator";
 #endif
   std::vector<unsigned char> bytes = encodeOgg(noise(2 * 159000, 0.3f, 8), 2, 8000);
   int code = exitCodeWithMemoryLimit(2 << 20, [&] {
-    Wav wav;
-    int result = wav.loadMem(bytes.data(), bytes.size(), 44100);
-    return result == OUT_OF_MEMORY && wav.frames() == 0 ? 0 : 3;
+    Sample sample;
+    EngineResult result = sample.loadBytes(bytes.data(), bytes.size(), 44100);
+    return result == OutOfMemory && sample.frames() == 0 ? 0 : 3;
   });
   EXPECT_EQ(code, 0) << "the load did not end as out of memory (3) or ended by a signal (128+)";
-  Wav wav;  // and with the memory it needs, it loads
-  EXPECT_EQ(wav.loadMem(bytes.data(), bytes.size(), 44100), ENGINE_OK);
+  Sample sample;  // and with the memory it needs, it loads
+  EXPECT_EQ(sample.loadBytes(bytes.data(), bytes.size(), 44100), EngineOk);
 }
 
 // Amplitude of the `hz` component of a signal over one second (a whole number of cycles).
@@ -220,7 +221,7 @@ static double amplitudeAt(const float *data, double hz) {
 
 // Each channel of a 3- to 8-channel file carries a tone of its own: its share in the left
 // and right of the stereo result is the down-mix weight of that channel.
-TEST(WavLoad, MoreThanTwoChannelsAreMixedDownToStereo) {
+TEST(SampleLoad, MoreThanTwoChannelsAreMixedDownToStereo) {
   const double h = M_SQRT1_2;
   const std::vector<std::vector<double>> left = {
       {1, h, 0},          {1, 0, h, 0},           {1, h, 0, h, 0},
@@ -237,28 +238,28 @@ TEST(WavLoad, MoreThanTwoChannelsAreMixedDownToStereo) {
       for (unsigned i = 0; i < frames; ++i) signal[i * channels + c] = part[i];
     }
     std::vector<unsigned char> bytes = encodeOgg(signal, channels, 44100);
-    Wav wav;
-    ASSERT_EQ(wav.loadMem(bytes.data(), bytes.size(), 44100), ENGINE_OK);
-    ASSERT_EQ(wav.channels(), 2u);
-    ASSERT_EQ(wav.frames(), frames);
+    Sample sample;
+    ASSERT_EQ(sample.loadBytes(bytes.data(), bytes.size(), 44100), EngineOk);
+    ASSERT_EQ(sample.channels(), 2u);
+    ASSERT_EQ(sample.frames(), frames);
     for (unsigned c = 0; c < channels; ++c) {
-      EXPECT_NEAR(amplitudeAt(wav.channelData(0) + 4410, 200 + 110 * c) / 0.2,
+      EXPECT_NEAR(amplitudeAt(sample.channelData(0) + 4410, 200 + 110 * c) / 0.2,
                   left[channels - 3][c], 0.02)
           << "channel " << c << " on the left";
-      EXPECT_NEAR(amplitudeAt(wav.channelData(1) + 4410, 200 + 110 * c) / 0.2,
+      EXPECT_NEAR(amplitudeAt(sample.channelData(1) + 4410, 200 + 110 * c) / 0.2,
                   right[channels - 3][c], 0.02)
           << "channel " << c << " on the right";
     }
   }
   std::vector<unsigned char> nine = encodeOgg(std::vector<float>(9 * 1000), 9, 44100);
-  Wav wav;
-  EXPECT_EQ(wav.loadMem(nine.data(), nine.size(), 44100), TOO_MANY_CHANNELS);
+  Sample sample;
+  EXPECT_EQ(sample.loadBytes(nine.data(), nine.size(), 44100), TooManyChannels);
 }
 
 // Sections of a chained file, each a stream of its own layout and rate one after the other,
 // come out one after the other, each converted from its own rate; the whole is stereo once
 // one section is, a mono section then on both channels alike.
-TEST(WavLoad, AChainedFileIsConvertedSectionBySection) {
+TEST(SampleLoad, AChainedFileIsConvertedSectionBySection) {
   struct Part {
     unsigned channels, rate;
     double hz;
@@ -284,13 +285,13 @@ TEST(WavLoad, AChainedFileIsConvertedSectionBySection) {
       std::vector<unsigned char> stream = encodeOgg(signal, part.channels, part.rate, serial++);
       bytes.insert(bytes.end(), stream.begin(), stream.end());
     }
-    Wav wav;
-    ASSERT_EQ(wav.loadMem(bytes.data(), bytes.size(), 44100), ENGINE_OK);
-    EXPECT_EQ(wav.channels(), c.channels);
-    ASSERT_NEAR(wav.frames(), 8820.0 * c.parts.size(), 8);
+    Sample sample;
+    ASSERT_EQ(sample.loadBytes(bytes.data(), bytes.size(), 44100), EngineOk);
+    EXPECT_EQ(sample.channels(), c.channels);
+    ASSERT_NEAR(sample.frames(), 8820.0 * c.parts.size(), 8);
     for (size_t k = 0; k < c.parts.size(); ++k) {
       for (unsigned ch = 0; ch < 2; ++ch) {
-        const float *part = wav.channelData(ch) + 8820 * k;
+        const float *part = sample.channelData(ch) + 8820 * k;
         EXPECT_NEAR(measuredHz(part, 8820, 44100), c.parts[k].hz, 1) << "section " << k;
       }
     }

@@ -1,11 +1,11 @@
-// freeverb.cpp - the reverb: 8 lowpass-feedback combs and 4 allpasses per channel, and its
+// reverb.cpp - the reverb: 8 lowpass-feedback combs and 4 allpasses per channel, and its
 // output stage.
 #include <algorithm>
 #include <cmath>
 
 #include "reverb.h"
 
-using Delay = Soloud::Reverb::Delay;
+using Delay = Mixer::RunningReverb::Delay;
 
 // The classic public tunings, in frames at 44100 Hz; other rates scale the delays.
 static const unsigned combTuning[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
@@ -94,7 +94,7 @@ static void allpass(Delay &delay, float *signal, unsigned frames) {
   }
 }
 
-Soloud::Reverb::Reverb(const FreeverbFilter &definition, unsigned sampleRate) {
+Mixer::RunningReverb::RunningReverb(const Reverb &definition, unsigned sampleRate) {
   auto frames = [sampleRate](unsigned tuning) {
     unsigned length = (unsigned)std::lround((double)tuning * sampleRate / 44100);
     return length ? length : 1;
@@ -127,19 +127,19 @@ Soloud::Reverb::Reverb(const FreeverbFilter &definition, unsigned sampleRate) {
   setWet(1);
 }
 
-void Soloud::Reverb::setWet(float wet) {
+void Mixer::RunningReverb::setWet(float wet) {
   dryGain = scaleDry * (1 - wet);
   wetGain = scaleWet * wet;
 }
 
-void Soloud::Reverb::filter(float *left, float *right, unsigned frames) {
+void Mixer::RunningReverb::filter(float *left, float *right, unsigned frames) {
   for (unsigned done = 0; done < frames; done += chunkFrames) {
     unsigned count = frames - done < chunkFrames ? frames - done : chunkFrames;
     filterChunk(left + done, right + done, count);
   }
 }
 
-void Soloud::Reverb::filterChunk(float *left, float *right, unsigned frames) {
+void Mixer::RunningReverb::filterChunk(float *left, float *right, unsigned frames) {
   for (unsigned i = 0; i < frames; ++i) input[i] = (left[i] + right[i]) * fixedGain;
   for (unsigned c = 0; c < 2; ++c) {
     combOctet(combs[c], input, wet[c], frames, feedback, damp1, damp2);

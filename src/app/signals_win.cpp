@@ -1,4 +1,4 @@
-// signals_win32.cpp - Ctrl+C and Ctrl+Break in the console only raise a flag, which the shell
+// signals_win.cpp - Ctrl+C and Ctrl+Break in the console only raise a flag, which the shell
 // reads between its steps and in the hold.
 #include <windows.h>
 
