@@ -141,7 +141,7 @@ TEST(ProgramCommandLine, HelpAndRefusedGreetingsEndBeforeAnythingStarts) {
     int status;
     std::string out, err;  // the start of each
   } cases[] = {
-      {{"--help"}, 0, "usage: ruvo [--greeting FILE] [window]\n", ""},
+      {{"--help"}, 0, "usage: ruvo [--greeting FILE] [--glyphs OUT.png] [window]\n", ""},
       {{"window", "--help"}, 0, "usage: ruvo ", ""},
       {{"--version"}, 0, "ruvo " RUVO_VERSION "\n", ""},
       {{"--help", "--bogus"}, 0, "usage: ruvo ", ""},
@@ -149,6 +149,7 @@ TEST(ProgramCommandLine, HelpAndRefusedGreetingsEndBeforeAnythingStarts) {
       {{"window", "--help=all"}, 2, "", "ruvo: \"--help=all\": the option takes no value\n"},
       {{"--\x1b[2J"}, 2, "", "ruvo: unknown option \"--<U+001B>[2J\""},
       {{"--greeting"}, 2, "", "ruvo: --greeting wants a FILE"},
+      {{"--glyphs"}, 2, "", "ruvo: --glyphs wants a file name for the PNG\n"},
       {{"--greeting=" + bad, "--greeting", bad}, 2, "", "ruvo: one --greeting only\n"},
       {{"--greeting=" + bad}, 2, "", "ruvo: " + bad + ": invalid UTF-8 at byte offset 3\n"},
       {{"--greeting", "/nonexistent/\n.txt"},
