@@ -79,10 +79,11 @@ TEST(Package, ControlFieldsNameVersionMaintainerAndWorkedOutDependencies) {
         << f.field;
 
   std::string depends = shell("dpkg-deb --field '" + deb + "' Depends", &status);
-  for (const char *library : {"libc6", "libsdl2-2.0-0"})
+  for (const char *library : {"libc6", "libsdl2-2.0-0", "libutf8proc2", "libfontconfig1",
+                              "libfreetype6", "libharfbuzz0b"})
     EXPECT_NE(depends.find(library), std::string::npos) << depends;
   EXPECT_EQ(trimmed(shell("dpkg-deb --field '" + deb + "' Recommends", &status)),
-            "ffmpeg, libegl1");
+            "ffmpeg, libegl1, fonts-noto-core, fonts-noto-cjk, fonts-noto-color-emoji");
 
   // A summary line and an extended description below it.
   std::string description = shell("dpkg-deb --field '" + deb + "' Description", &status);
