@@ -110,8 +110,12 @@ class Ruvo : public testing::Test {
     endWine();
     if (display) XCloseDisplay(display);
   }
-  Window start(const std::string &cwd, const std::vector<std::string> &env) {
-    program = wine(cwd, {"ruvo.exe", "window"}, env);
+  Window start(const std::string &cwd, const std::vector<std::string> &env,
+               const std::vector<std::string> &options = {}) {
+    std::vector<std::string> args = {"ruvo.exe"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("window");
+    program = wine(cwd, args, env);
     return findWindow(display, program.pid, 30);
   }
   std::vector<uint32_t> picture(Window w) {
@@ -212,12 +216,12 @@ TEST_F(Ruvo, RunsFromAFolderWithoutAssets) {
 }
 
 // A Chinese greeting, read from a host file: after the hold and the intro its first discs
-// carry their characters.
+// carry their characters. Managed, so that the X window is the picture without Wine's frame.
 TEST_F(Ruvo, ChineseGreetingShowsItsCharactersOnTheDiscs) {
   std::string greeting = writeGreeting("chinese.txt", "新年快乐 恭喜发财 万事如意");
-  program =
-      wine(app, {"ruvo.exe", "--greeting", "Z:" + greeting, "window"}, {"SDL_AUDIODRIVER=dummy"});
-  Window w = findWindow(display, program.pid, 30);
+  managed = true;
+  setManaged(true);
+  Window w = start(app, {"SDL_AUDIODRIVER=dummy"}, {"--greeting", "Z:" + greeting});
   ASSERT_NE(w, 0u);
   std::vector<uint32_t> pixels;
   int width, height;
@@ -362,10 +366,8 @@ TEST_F(Ruvo, ReadsAGreetingNamedInAnyScript) {
   EXPECT_EQ(waitExit(program, 30), 2);
   EXPECT_EQ(errorText(program),
             "ruvo: " + windowsDir + "/" + folder + "плохо.txt: invalid UTF-8 at byte offset 0\n");
-  program =
-      wine(app, {"ruvo.exe", "--greeting=" + windowsDir + "/" + folder + "新年.txt", "window"},
-           {"SDL_AUDIODRIVER=dummy"});
-  Window w = findWindow(display, program.pid, 30);
+  Window w = start(app, {"SDL_AUDIODRIVER=dummy"},
+                   {"--greeting=" + windowsDir + "/" + folder + "新年.txt"});
   ASSERT_NE(w, 0u) << readFile(program.err);
   requestClose(display, w);
   EXPECT_EQ(waitExit(program, 15), 0);
