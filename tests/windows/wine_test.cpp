@@ -52,6 +52,9 @@ static const char manyScripts[] =
     "С Новым годом 新年快乐 Chúc mừng năm mới سنة سعيدة नमस्ते สวัสดี 새해 Καλή "
     "🎆👍🏽🇵🇱\n";
 
+// A folder name in Cyrillic and Han, made beside the programs by the cases that use it.
+static const std::string scriptsFolder = "новый 新年";
+
 static std::string writeGreeting(const char *name, const char *text) {
   std::string path = "/tmp/ruvo-wine-" + std::to_string(getpid()) + "-" + name;
   FILE *f = fopen(path.c_str(), "wb");
@@ -81,6 +84,13 @@ TEST(Trace, ReadsByteForByteAsTheNativeTrace) {
     EXPECT_TRUE(got == expected) << "the Windows trace differs from the native one";
   }
   remove(greeting.c_str());
+}
+
+// Standard error as text: Windows ends its lines in "\r\n".
+static std::string errorText(const Program &p) {
+  std::string text = readFile(p.err);
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
 }
 
 // Wine names an X window, and leaves its frame to the window manager, only when its X11
@@ -197,22 +207,39 @@ TEST_F(Ruvo, CloseRequestEndsWithStatusZero) {
   EXPECT_EQ(waitExit(program, 15), 0);
 }
 
-// ruvo.exe alone in a folder: no samples, no images, still a window and a clean end.
-TEST_F(Ruvo, RunsFromAFolderWithoutAssets) {
-  std::string bare = windowsDir + "/bare";
-  ASSERT_EQ(shell("rm -rf '" + bare + "' && mkdir '" + bare + "' && cp '" + app + "/ruvo.exe' '" +
-                  bare + "/'"),
-            0);
+// ruvo.exe run from a folder of its own: alone (no samples, no images: each missing file
+// named, the intro over plain colour, a clean end), and with the zip's assets in a folder
+// named in Cyrillic and Han, which it reads as in any other.
+TEST_F(Ruvo, RunsFromItsFolderWhateverItHoldsAndIsNamed) {
+  const struct {
+    std::string folder, copied, errStart;
+    size_t colours;  // the least number of colours the picture shows
+  } cases[] = {
+      {"bare", "/ruvo.exe", "snd/1.ogg: no such file\n", 0},
+      {scriptsFolder, "/.", "", 500},
+  };
   managed = true;
   setManaged(true);
-  Window w = start(bare, {"SDL_AUDIODRIVER=dummy"});
-  ASSERT_NE(w, 0u);
-  waitThroughTheHold(w);  // the intro fades in over plain colour
-  if (HasFatalFailure()) return;
-  EXPECT_TRUE(stillRunning(program));
-  pressEscape(w);
-  EXPECT_EQ(waitExit(program, 10), 0);
-  EXPECT_EQ(shell("rm -rf '" + bare + "'"), 0);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.folder);
+    std::string folder = windowsDir + "/" + c.folder;
+    ASSERT_EQ(shell("rm -rf '" + folder + "' && mkdir '" + folder + "' && cp -R '" + app +
+                    c.copied + "' '" + folder + "/'"),
+              0);
+    Window w = start(folder, {"SDL_AUDIODRIVER=dummy"});
+    ASSERT_NE(w, 0u);
+    waitThroughTheHold(w);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(waitUntil(10, [&] { return colourCount(picture(w)) > c.colours; }))
+        << colourCount(picture(w)) << " colours";
+    EXPECT_TRUE(stillRunning(program));
+    pressEscape(w);
+    EXPECT_EQ(waitExit(program, 10), 0);
+    std::string err = errorText(program);
+    EXPECT_EQ(err.substr(0, c.errStart.size()), c.errStart);
+    if (c.errStart.empty()) EXPECT_EQ(err, "");
+    EXPECT_EQ(shell("rm -rf '" + folder + "'"), 0);
+  }
 }
 
 // A Chinese greeting, read from a host file: after the hold and the intro its first discs
@@ -280,15 +307,7 @@ TEST_F(Ruvo, WithoutTheGlLibraryVideoModeSetFails) {
   EXPECT_EQ(readFile(program.out), "");
 }
 
-// Standard error as text: Windows ends its lines in "\r\n".
-static std::string errorText(const Program &p) {
-  std::string text = readFile(p.err);
-  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  return text;
-}
-
 // A folder and files named in Cyrillic and Han, beside the programs, for the cases below.
-static const std::string scriptsFolder = "новый 新年";
 static void makeScriptsFolder() {
   std::string folder = windowsDir + "/" + scriptsFolder;
   ASSERT_EQ(shell("rm -rf '" + folder + "' && mkdir '" + folder + "'"), 0);
