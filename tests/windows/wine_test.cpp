@@ -39,12 +39,43 @@ static void endWine() {
   waitExit(p, 20);
 }
 
-static Program wine(const std::string &cwd, const std::vector<std::string> &args,
-                    const std::vector<std::string> &env = {}) {
+static std::vector<std::string> wineEnvironment(const std::vector<std::string> &env) {
   std::vector<std::string> all = {"WINEPREFIX=" + windowsDir + "/wineprefix", "WINEDEBUG=-all",
                                   "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d"};
   all.insert(all.end(), env.begin(), env.end());
-  return launchPath("/usr/bin/wine", cwd, args, all);
+  return all;
+}
+
+static Program wine(const std::string &cwd, const std::vector<std::string> &args,
+                    const std::vector<std::string> &env = {}) {
+  return launchPath("/usr/bin/wine", cwd, args, wineEnvironment(env));
+}
+
+// Wine on a terminal of its own (script's pseudo-terminal), so that the program's standard
+// handles are a console; the terminal's output is the run's standard output.
+static Program wineOnConsole(const std::string &cwd, const std::vector<std::string> &args) {
+  std::string command = "exec wine";
+  for (const std::string &a : args) command += " '" + a + "'";
+  return launchPath("/usr/bin/script", cwd, {"-qec", command, "/dev/null"}, wineEnvironment({}));
+}
+
+// What a terminal shows of its output: without carriage returns and the console's control
+// sequences (cursor, title), a move forward over blank cells read as that many spaces.
+static std::string terminalText(const std::string &output) {
+  std::string text;
+  for (size_t i = 0; i < output.size(); ++i) {
+    if (output[i] == '\033' && i + 1 < output.size() && output[i + 1] == '[') {
+      size_t start = i += 2;
+      while (i < output.size() && (output[i] < 0x40 || output[i] > 0x7e)) ++i;
+      if (i < output.size() && output[i] == 'C')
+        text.append(i > start ? (size_t)atoi(output.c_str() + start) : 1, ' ');
+    } else if (output[i] == '\033' && i + 1 < output.size() && output[i + 1] == ']') {
+      while (i < output.size() && output[i] != '\a') ++i;
+    } else if (output[i] != '\r') {
+      text += output[i];
+    }
+  }
+  return text;
 }
 
 // A text in many scripts, emoji among them, for the trace and the glyph sheet.
@@ -55,10 +86,20 @@ static const char manyScripts[] =
 // A folder name in Cyrillic and Han, made beside the programs by the cases that use it.
 static const std::string scriptsFolder = "новый 新年";
 
-static std::string writeGreeting(const char *name, const char *text) {
-  std::string path = "/tmp/ruvo-wine-" + std::to_string(getpid()) + "-" + name;
+static std::string hostFile(const char *name) {
+  return "/tmp/ruvo-wine-" + std::to_string(getpid()) + "-" + name;
+}
+
+static bool writeText(const std::string &path, const std::string &text) {
   FILE *f = fopen(path.c_str(), "wb");
-  if (f) fputs(text, f), fclose(f);
+  if (!f) return false;
+  bool written = fwrite(text.data(), 1, text.size(), f) == text.size();
+  return fclose(f) == 0 && written;
+}
+
+static std::string writeGreeting(const char *name, const char *text) {
+  std::string path = hostFile(name);
+  writeText(path, text);
   return path;
 }
 
@@ -264,31 +305,44 @@ TEST_F(Ruvo, ChineseGreetingShowsItsCharactersOnTheDiscs) {
 
 // ruvo.exe --glyphs: the sheet of a greeting in many scripts, drawn by GDI's fonts (the host's,
 // through Wine) and Uniscribe: ink in every cell, one per distinct character, and no window.
+// Read and written by host names and by names in Cyrillic and Han.
 TEST_F(Ruvo, GlyphSheetOfManyScriptsHasInkInEveryCell) {
   const char text[] = "С Новым годом 新年快乐 Chúc mừng năm mới سنة سعيدة नमस्ते สวัสดี 새해 Καλή";
-  std::string greeting = writeGreeting("sheet.txt", text);
-  std::string sheet = "/tmp/ruvo-wine-" + std::to_string(getpid()) + "-sheet.png";
-  program = wine(app, {"ruvo.exe", "--greeting", "Z:" + greeting, "--glyphs", "Z:" + sheet});
-  EXPECT_EQ(waitExit(program, 60), 0) << readFile(program.err);
-  EXPECT_EQ(readFile(program.err), "");
   static DecodedGreeting decoded;
   char why[256];
   ASSERT_TRUE(decodeGreeting((const unsigned char *)text, strlen(text), &decoded, why, sizeof why));
-  int w = 0, h = 0, n = 0;
-  uint8_t *pixels = stbi_load(sheet.c_str(), &w, &h, &n, 4);
-  remove(greeting.c_str());
-  remove(sheet.c_str());
-  ASSERT_NE(pixels, nullptr);
-  ASSERT_EQ(w, 16 * 32);
-  ASSERT_EQ(h, (decoded.characterCount + 15) / 16 * 32);
-  for (int32_t cell = 0; cell < decoded.characterCount; ++cell) {
-    int32_t ink = 0;
-    for (int32_t y = cell / 16 * 32; y < cell / 16 * 32 + 32; ++y)
-      for (int32_t x = cell % 16 * 32; x < cell % 16 * 32 + 32; ++x)
-        ink += pixels[(y * w + x) * 4 + 3] > 64;
-    EXPECT_GT(ink, 12) << "cell " << cell;
+  const std::string folder = windowsDir + "/" + scriptsFolder;
+  ASSERT_EQ(shell("rm -rf '" + folder + "' && mkdir '" + folder + "'"), 0);
+  const struct {
+    std::string greeting, sheet, prefix;  // the prefix names a host file to Wine
+  } cases[] = {
+      {hostFile("sheet.txt"), hostFile("sheet.png"), "Z:"},
+      {folder + "/新年.txt", folder + "/лист 新年.png", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sheet);
+    ASSERT_TRUE(writeText(c.greeting, text));
+    program =
+        wine(app, {"ruvo.exe", "--greeting", c.prefix + c.greeting, "--glyphs", c.prefix + c.sheet});
+    EXPECT_EQ(waitExit(program, 60), 0) << readFile(program.err);
+    EXPECT_EQ(readFile(program.err), "");
+    int w = 0, h = 0, n = 0;
+    uint8_t *pixels = stbi_load(c.sheet.c_str(), &w, &h, &n, 4);
+    remove(c.greeting.c_str());
+    remove(c.sheet.c_str());
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(w, 16 * 32);
+    ASSERT_EQ(h, (decoded.characterCount + 15) / 16 * 32);
+    for (int32_t cell = 0; cell < decoded.characterCount; ++cell) {
+      int32_t ink = 0;
+      for (int32_t y = cell / 16 * 32; y < cell / 16 * 32 + 32; ++y)
+        for (int32_t x = cell % 16 * 32; x < cell % 16 * 32 + 32; ++x)
+          ink += pixels[(y * w + x) * 4 + 3] > 64;
+      EXPECT_GT(ink, 12) << "cell " << cell;
+    }
+    stbi_image_free(pixels);
   }
-  stbi_image_free(pixels);
+  EXPECT_EQ(shell("rm -rf '" + folder + "'"), 0);
 }
 
 // SDL's window creation loads the GL library itself: without one, that is the step that fails.
@@ -311,15 +365,9 @@ TEST_F(Ruvo, WithoutTheGlLibraryVideoModeSetFails) {
 static void makeScriptsFolder() {
   std::string folder = windowsDir + "/" + scriptsFolder;
   ASSERT_EQ(shell("rm -rf '" + folder + "' && mkdir '" + folder + "'"), 0);
-  auto put = [&](const std::string &name, const std::string &text) {
-    FILE *f = fopen((folder + "/" + name).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-  };
-  put("новый.txt", "Grüße");
-  put("新年.txt", "Bonne année");
-  put("плохо.txt", "\xff");
+  ASSERT_TRUE(writeText(folder + "/новый.txt", "Grüße"));
+  ASSERT_TRUE(writeText(folder + "/新年.txt", "Bonne année"));
+  ASSERT_TRUE(writeText(folder + "/плохо.txt", "\xff"));
 }
 
 // The trace tool takes its arguments from the wide command line and opens them through the
@@ -370,6 +418,11 @@ TEST(Trace, ReadsGreetingsNamedInAnyScript) {
     EXPECT_EQ(waitExit(p, 60), c.status) << c.args[1];
     EXPECT_EQ(readFile(p.out), c.out) << c.args[1];
     EXPECT_EQ(errorText(p), c.err) << c.args[1];
+    if (c.status == 0) continue;
+    // A refusal reads the same on the console, which takes its characters as UTF-16.
+    Program console = wineOnConsole(c.cwd, args);
+    EXPECT_EQ(waitExit(console, 60), c.status) << c.args[1];
+    EXPECT_EQ(terminalText(readFile(console.out)), c.err) << c.args[1];
   }
   endWine();
   EXPECT_EQ(shell("rm -rf '" + folder + "'"), 0);
