@@ -52,9 +52,10 @@ static Program wine(const std::string &cwd, const std::vector<std::string> &args
 }
 
 // Wine on a terminal of its own (script's pseudo-terminal), so that the program's standard
-// handles are a console; the terminal's output is the run's standard output.
+// handles are a console; the terminal's output is the run's standard output. The terminal is
+// wide enough that the console breaks no message's line.
 static Program wineOnConsole(const std::string &cwd, const std::vector<std::string> &args) {
-  std::string command = "exec wine";
+  std::string command = "stty cols 400 && exec wine";
   for (const std::string &a : args) command += " '" + a + "'";
   return launchPath("/usr/bin/script", cwd, {"-qec", command, "/dev/null"}, wineEnvironment({}));
 }
@@ -429,15 +430,18 @@ TEST(Trace, ReadsGreetingsNamedInAnyScript) {
 }
 
 // ruvo.exe, entered through SDL's wide command line, reads a greeting named in any script,
-// and names one it refuses as it was given.
+// and names one it refuses as it was given, in a pipe and on a console.
 TEST_F(Ruvo, ReadsAGreetingNamedInAnyScript) {
   makeScriptsFolder();
   const std::string folder = scriptsFolder + "/";
-  program = wine(app, {"ruvo.exe", "--greeting", windowsDir + "/" + folder + "плохо.txt"},
-                 {"SDL_AUDIODRIVER=dummy"});
+  const std::string bad = windowsDir + "/" + folder + "плохо.txt";
+  const std::string refusal = "ruvo: " + bad + ": invalid UTF-8 at byte offset 0\n";
+  program = wine(app, {"ruvo.exe", "--greeting", bad}, {"SDL_AUDIODRIVER=dummy"});
   EXPECT_EQ(waitExit(program, 30), 2);
-  EXPECT_EQ(errorText(program),
-            "ruvo: " + windowsDir + "/" + folder + "плохо.txt: invalid UTF-8 at byte offset 0\n");
+  EXPECT_EQ(errorText(program), refusal);
+  Program console = wineOnConsole(app, {"ruvo.exe", "--greeting", bad});
+  EXPECT_EQ(waitExit(console, 30), 2);
+  EXPECT_EQ(terminalText(readFile(console.out)), refusal);
   Window w = start(app, {"SDL_AUDIODRIVER=dummy"},
                    {"--greeting=" + windowsDir + "/" + folder + "新年.txt"});
   ASSERT_NE(w, 0u) << readFile(program.err);
