@@ -323,8 +323,8 @@ TEST_F(Ruvo, GlyphSheetOfManyScriptsHasInkInEveryCell) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.sheet);
     ASSERT_TRUE(writeText(c.greeting, text));
-    program =
-        wine(app, {"ruvo.exe", "--greeting", c.prefix + c.greeting, "--glyphs", c.prefix + c.sheet});
+    program = wine(
+        app, {"ruvo.exe", "--greeting", c.prefix + c.greeting, "--glyphs", c.prefix + c.sheet});
     EXPECT_EQ(waitExit(program, 60), 0) << readFile(program.err);
     EXPECT_EQ(readFile(program.err), "");
     int w = 0, h = 0, n = 0;
