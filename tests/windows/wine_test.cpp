@@ -39,12 +39,44 @@ static void endWine() {
   waitExit(p, 20);
 }
 
-static Program wine(const std::string &cwd, const std::vector<std::string> &args,
-                    const std::vector<std::string> &env = {}) {
+static std::vector<std::string> wineEnvironment(const std::vector<std::string> &env) {
   std::vector<std::string> all = {"WINEPREFIX=" + windowsDir + "/wineprefix", "WINEDEBUG=-all",
                                   "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d"};
   all.insert(all.end(), env.begin(), env.end());
-  return launchPath("/usr/bin/wine", cwd, args, all);
+  return all;
+}
+
+static Program wine(const std::string &cwd, const std::vector<std::string> &args,
+                    const std::vector<std::string> &env = {}) {
+  return launchPath("/usr/bin/wine", cwd, args, wineEnvironment(env));
+}
+
+// Wine on a terminal of its own (script's pseudo-terminal), so that the program's standard
+// handles are a console; the terminal's output is the run's standard output. The terminal is
+// wide enough that the console breaks no message's line.
+static Program wineOnConsole(const std::string &cwd, const std::vector<std::string> &args) {
+  std::string command = "stty cols 400 && exec wine";
+  for (const std::string &a : args) command += " '" + a + "'";
+  return launchPath("/usr/bin/script", cwd, {"-qec", command, "/dev/null"}, wineEnvironment({}));
+}
+
+// What a terminal shows of its output: without carriage returns and the console's control
+// sequences (cursor, title), a move forward over blank cells read as that many spaces.
+static std::string terminalText(const std::string &output) {
+  std::string text;
+  for (size_t i = 0; i < output.size(); ++i) {
+    if (output[i] == '\033' && i + 1 < output.size() && output[i + 1] == '[') {
+      size_t start = i += 2;
+      while (i < output.size() && (output[i] < 0x40 || output[i] > 0x7e)) ++i;
+      if (i < output.size() && output[i] == 'C')
+        text.append(i > start ? (size_t)atoi(output.c_str() + start) : 1, ' ');
+    } else if (output[i] == '\033' && i + 1 < output.size() && output[i + 1] == ']') {
+      while (i < output.size() && output[i] != '\a') ++i;
+    } else if (output[i] != '\r') {
+      text += output[i];
+    }
+  }
+  return text;
 }
 
 // A text in many scripts, emoji among them, for the trace and the glyph sheet.
@@ -52,10 +84,23 @@ static const char manyScripts[] =
     "С Новым годом 新年快乐 Chúc mừng năm mới سنة سعيدة नमस्ते สวัสดี 새해 Καλή "
     "🎆👍🏽🇵🇱\n";
 
-static std::string writeGreeting(const char *name, const char *text) {
-  std::string path = "/tmp/ruvo-wine-" + std::to_string(getpid()) + "-" + name;
+// A folder name in Cyrillic and Han, made beside the programs by the cases that use it.
+static const std::string scriptsFolder = "новый 新年";
+
+static std::string hostFile(const char *name) {
+  return "/tmp/ruvo-wine-" + std::to_string(getpid()) + "-" + name;
+}
+
+static bool writeText(const std::string &path, const std::string &text) {
   FILE *f = fopen(path.c_str(), "wb");
-  if (f) fputs(text, f), fclose(f);
+  if (!f) return false;
+  bool written = fwrite(text.data(), 1, text.size(), f) == text.size();
+  return fclose(f) == 0 && written;
+}
+
+static std::string writeGreeting(const char *name, const char *text) {
+  std::string path = hostFile(name);
+  writeText(path, text);
   return path;
 }
 
@@ -81,6 +126,13 @@ TEST(Trace, ReadsByteForByteAsTheNativeTrace) {
     EXPECT_TRUE(got == expected) << "the Windows trace differs from the native one";
   }
   remove(greeting.c_str());
+}
+
+// Standard error as text: Windows ends its lines in "\r\n".
+static std::string errorText(const Program &p) {
+  std::string text = readFile(p.err);
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
 }
 
 // Wine names an X window, and leaves its frame to the window manager, only when its X11
@@ -110,8 +162,12 @@ class Ruvo : public testing::Test {
     endWine();
     if (display) XCloseDisplay(display);
   }
-  Window start(const std::string &cwd, const std::vector<std::string> &env) {
-    program = wine(cwd, {"ruvo.exe", "window"}, env);
+  Window start(const std::string &cwd, const std::vector<std::string> &env,
+               const std::vector<std::string> &options = {}) {
+    std::vector<std::string> args = {"ruvo.exe"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("window");
+    program = wine(cwd, args, env);
     return findWindow(display, program.pid, 30);
   }
   std::vector<uint32_t> picture(Window w) {
@@ -193,31 +249,48 @@ TEST_F(Ruvo, CloseRequestEndsWithStatusZero) {
   EXPECT_EQ(waitExit(program, 15), 0);
 }
 
-// ruvo.exe alone in a folder: no samples, no images, still a window and a clean end.
-TEST_F(Ruvo, RunsFromAFolderWithoutAssets) {
-  std::string bare = windowsDir + "/bare";
-  ASSERT_EQ(shell("rm -rf '" + bare + "' && mkdir '" + bare + "' && cp '" + app + "/ruvo.exe' '" +
-                  bare + "/'"),
-            0);
+// ruvo.exe run from a folder of its own: alone (no samples, no images: each missing file
+// named, the intro over plain colour, a clean end), and with the zip's assets in a folder
+// named in Cyrillic and Han, which it reads as in any other.
+TEST_F(Ruvo, RunsFromItsFolderWhateverItHoldsAndIsNamed) {
+  const struct {
+    std::string folder, copied, errStart;
+    size_t colours;  // the least number of colours the picture shows
+  } cases[] = {
+      {"bare", "/ruvo.exe", "snd/1.ogg: no such file\n", 0},
+      {scriptsFolder, "/.", "", 500},
+  };
   managed = true;
   setManaged(true);
-  Window w = start(bare, {"SDL_AUDIODRIVER=dummy"});
-  ASSERT_NE(w, 0u);
-  waitThroughTheHold(w);  // the intro fades in over plain colour
-  if (HasFatalFailure()) return;
-  EXPECT_TRUE(stillRunning(program));
-  pressEscape(w);
-  EXPECT_EQ(waitExit(program, 10), 0);
-  EXPECT_EQ(shell("rm -rf '" + bare + "'"), 0);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.folder);
+    std::string folder = windowsDir + "/" + c.folder;
+    ASSERT_EQ(shell("rm -rf '" + folder + "' && mkdir '" + folder + "' && cp -R '" + app +
+                    c.copied + "' '" + folder + "/'"),
+              0);
+    Window w = start(folder, {"SDL_AUDIODRIVER=dummy"});
+    ASSERT_NE(w, 0u);
+    waitThroughTheHold(w);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(waitUntil(10, [&] { return colourCount(picture(w)) > c.colours; }))
+        << colourCount(picture(w)) << " colours";
+    EXPECT_TRUE(stillRunning(program));
+    pressEscape(w);
+    EXPECT_EQ(waitExit(program, 10), 0);
+    std::string err = errorText(program);
+    EXPECT_EQ(err.substr(0, c.errStart.size()), c.errStart);
+    if (c.errStart.empty()) EXPECT_EQ(err, "");
+    EXPECT_EQ(shell("rm -rf '" + folder + "'"), 0);
+  }
 }
 
 // A Chinese greeting, read from a host file: after the hold and the intro its first discs
-// carry their characters.
+// carry their characters. Managed, so that the X window is the picture without Wine's frame.
 TEST_F(Ruvo, ChineseGreetingShowsItsCharactersOnTheDiscs) {
   std::string greeting = writeGreeting("chinese.txt", "新年快乐 恭喜发财 万事如意");
-  program =
-      wine(app, {"ruvo.exe", "--greeting", "Z:" + greeting, "window"}, {"SDL_AUDIODRIVER=dummy"});
-  Window w = findWindow(display, program.pid, 30);
+  managed = true;
+  setManaged(true);
+  Window w = start(app, {"SDL_AUDIODRIVER=dummy"}, {"--greeting", "Z:" + greeting});
   ASSERT_NE(w, 0u);
   std::vector<uint32_t> pixels;
   int width, height;
@@ -233,31 +306,44 @@ TEST_F(Ruvo, ChineseGreetingShowsItsCharactersOnTheDiscs) {
 
 // ruvo.exe --glyphs: the sheet of a greeting in many scripts, drawn by GDI's fonts (the host's,
 // through Wine) and Uniscribe: ink in every cell, one per distinct character, and no window.
+// Read and written by host names and by names in Cyrillic and Han.
 TEST_F(Ruvo, GlyphSheetOfManyScriptsHasInkInEveryCell) {
   const char text[] = "С Новым годом 新年快乐 Chúc mừng năm mới سنة سعيدة नमस्ते สวัสดี 새해 Καλή";
-  std::string greeting = writeGreeting("sheet.txt", text);
-  std::string sheet = "/tmp/ruvo-wine-" + std::to_string(getpid()) + "-sheet.png";
-  program = wine(app, {"ruvo.exe", "--greeting", "Z:" + greeting, "--glyphs", "Z:" + sheet});
-  EXPECT_EQ(waitExit(program, 60), 0) << readFile(program.err);
-  EXPECT_EQ(readFile(program.err), "");
   static DecodedGreeting decoded;
   char why[256];
   ASSERT_TRUE(decodeGreeting((const unsigned char *)text, strlen(text), &decoded, why, sizeof why));
-  int w = 0, h = 0, n = 0;
-  uint8_t *pixels = stbi_load(sheet.c_str(), &w, &h, &n, 4);
-  remove(greeting.c_str());
-  remove(sheet.c_str());
-  ASSERT_NE(pixels, nullptr);
-  ASSERT_EQ(w, 16 * 32);
-  ASSERT_EQ(h, (decoded.characterCount + 15) / 16 * 32);
-  for (int32_t cell = 0; cell < decoded.characterCount; ++cell) {
-    int32_t ink = 0;
-    for (int32_t y = cell / 16 * 32; y < cell / 16 * 32 + 32; ++y)
-      for (int32_t x = cell % 16 * 32; x < cell % 16 * 32 + 32; ++x)
-        ink += pixels[(y * w + x) * 4 + 3] > 64;
-    EXPECT_GT(ink, 12) << "cell " << cell;
+  const std::string folder = windowsDir + "/" + scriptsFolder;
+  ASSERT_EQ(shell("rm -rf '" + folder + "' && mkdir '" + folder + "'"), 0);
+  const struct {
+    std::string greeting, sheet, prefix;  // the prefix names a host file to Wine
+  } cases[] = {
+      {hostFile("sheet.txt"), hostFile("sheet.png"), "Z:"},
+      {folder + "/新年.txt", folder + "/лист 新年.png", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sheet);
+    ASSERT_TRUE(writeText(c.greeting, text));
+    program = wine(
+        app, {"ruvo.exe", "--greeting", c.prefix + c.greeting, "--glyphs", c.prefix + c.sheet});
+    EXPECT_EQ(waitExit(program, 60), 0) << readFile(program.err);
+    EXPECT_EQ(readFile(program.err), "");
+    int w = 0, h = 0, n = 0;
+    uint8_t *pixels = stbi_load(c.sheet.c_str(), &w, &h, &n, 4);
+    remove(c.greeting.c_str());
+    remove(c.sheet.c_str());
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(w, 16 * 32);
+    ASSERT_EQ(h, (decoded.characterCount + 15) / 16 * 32);
+    for (int32_t cell = 0; cell < decoded.characterCount; ++cell) {
+      int32_t ink = 0;
+      for (int32_t y = cell / 16 * 32; y < cell / 16 * 32 + 32; ++y)
+        for (int32_t x = cell % 16 * 32; x < cell % 16 * 32 + 32; ++x)
+          ink += pixels[(y * w + x) * 4 + 3] > 64;
+      EXPECT_GT(ink, 12) << "cell " << cell;
+    }
+    stbi_image_free(pixels);
   }
-  stbi_image_free(pixels);
+  EXPECT_EQ(shell("rm -rf '" + folder + "'"), 0);
 }
 
 // SDL's window creation loads the GL library itself: without one, that is the step that fails.
@@ -276,27 +362,13 @@ TEST_F(Ruvo, WithoutTheGlLibraryVideoModeSetFails) {
   EXPECT_EQ(readFile(program.out), "");
 }
 
-// Standard error as text: Windows ends its lines in "\r\n".
-static std::string errorText(const Program &p) {
-  std::string text = readFile(p.err);
-  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  return text;
-}
-
 // A folder and files named in Cyrillic and Han, beside the programs, for the cases below.
-static const std::string scriptsFolder = "новый 新年";
 static void makeScriptsFolder() {
   std::string folder = windowsDir + "/" + scriptsFolder;
   ASSERT_EQ(shell("rm -rf '" + folder + "' && mkdir '" + folder + "'"), 0);
-  auto put = [&](const std::string &name, const std::string &text) {
-    FILE *f = fopen((folder + "/" + name).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-  };
-  put("новый.txt", "Grüße");
-  put("新年.txt", "Bonne année");
-  put("плохо.txt", "\xff");
+  ASSERT_TRUE(writeText(folder + "/новый.txt", "Grüße"));
+  ASSERT_TRUE(writeText(folder + "/新年.txt", "Bonne année"));
+  ASSERT_TRUE(writeText(folder + "/плохо.txt", "\xff"));
 }
 
 // The trace tool takes its arguments from the wide command line and opens them through the
@@ -347,25 +419,31 @@ TEST(Trace, ReadsGreetingsNamedInAnyScript) {
     EXPECT_EQ(waitExit(p, 60), c.status) << c.args[1];
     EXPECT_EQ(readFile(p.out), c.out) << c.args[1];
     EXPECT_EQ(errorText(p), c.err) << c.args[1];
+    if (c.status == 0) continue;
+    // A refusal reads the same on the console, which takes its characters as UTF-16.
+    Program console = wineOnConsole(c.cwd, args);
+    EXPECT_EQ(waitExit(console, 60), c.status) << c.args[1];
+    EXPECT_EQ(terminalText(readFile(console.out)), c.err) << c.args[1];
   }
   endWine();
   EXPECT_EQ(shell("rm -rf '" + folder + "'"), 0);
 }
 
 // ruvo.exe, entered through SDL's wide command line, reads a greeting named in any script,
-// and names one it refuses as it was given.
+// and names one it refuses as it was given, in a pipe and on a console.
 TEST_F(Ruvo, ReadsAGreetingNamedInAnyScript) {
   makeScriptsFolder();
   const std::string folder = scriptsFolder + "/";
-  program = wine(app, {"ruvo.exe", "--greeting", windowsDir + "/" + folder + "плохо.txt"},
-                 {"SDL_AUDIODRIVER=dummy"});
+  const std::string bad = windowsDir + "/" + folder + "плохо.txt";
+  const std::string refusal = "ruvo: " + bad + ": invalid UTF-8 at byte offset 0\n";
+  program = wine(app, {"ruvo.exe", "--greeting", bad}, {"SDL_AUDIODRIVER=dummy"});
   EXPECT_EQ(waitExit(program, 30), 2);
-  EXPECT_EQ(errorText(program),
-            "ruvo: " + windowsDir + "/" + folder + "плохо.txt: invalid UTF-8 at byte offset 0\n");
-  program =
-      wine(app, {"ruvo.exe", "--greeting=" + windowsDir + "/" + folder + "新年.txt", "window"},
-           {"SDL_AUDIODRIVER=dummy"});
-  Window w = findWindow(display, program.pid, 30);
+  EXPECT_EQ(errorText(program), refusal);
+  Program console = wineOnConsole(app, {"ruvo.exe", "--greeting", bad});
+  EXPECT_EQ(waitExit(console, 30), 2);
+  EXPECT_EQ(terminalText(readFile(console.out)), refusal);
+  Window w = start(app, {"SDL_AUDIODRIVER=dummy"},
+                   {"--greeting=" + windowsDir + "/" + folder + "新年.txt"});
   ASSERT_NE(w, 0u) << readFile(program.err);
   requestClose(display, w);
   EXPECT_EQ(waitExit(program, 15), 0);
