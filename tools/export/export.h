@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "printable.h"
@@ -106,6 +107,9 @@ std::string *joinArguments(const ExportRequest &request, int sound, int into);
 pid_t startEncoder(std::string *words, int input, const int *inherit, int count);
 // Waits for it and fail()s unless it ended well.
 void awaitEncoder(pid_t encoder, const char *what);
+// The first line in a file of messages that says anything, for a one-line report ("" when
+// there is none).
+std::string firstWords(FILE *said);
 
 // The world as the program's clock runs it: the time frame k shows; the ticks due before
 // frame k is drawn, run (giving its time).

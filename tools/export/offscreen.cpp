@@ -4,7 +4,9 @@
 // through an X server; both give the same picture from Mesa's rasteriser.
 #include <SDL.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,10 +20,14 @@
 constexpr int mostXJobs = 64;
 
 static std::vector<uint8_t> bottomUp(frameWidth *frameHeight * 3);
-static std::string failure;  // why the last attempt failed
+// Why the last attempt failed: the step, and the driver's and the libraries' words.
+static std::string failedStep, failedDetail;
 
-// The surface through one SDL video driver; false (with `failure` set) when it cannot be had.
-static bool openWith(const char *driver) {
+static std::string failure() { return failedStep + " (" + failedDetail + ")"; }
+
+// The surface through one SDL video driver; false (with the failure noted) when it cannot be
+// had.
+static bool tryDriver(const char *driver) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
   const char *step = "no display to draw on";
   SDL_Window *surface = nullptr;
@@ -40,9 +46,30 @@ static bool openWith(const char *driver) {
     }
     step = "the OpenGL driver lacks calls the picture needs";
   }
-  failure = std::string(step) + " (" + driver + ": " + SDL_GetError() + ")";
+  failedStep = step;
+  failedDetail = std::string(driver) + ": " + SDL_GetError();
   SDL_Quit();
   return false;
+}
+
+// The libraries print on standard error while the surface is opened (Xlib the reason an X
+// server refused a connection, EGL its warnings); that is caught in a scratch file, so that
+// the export's messages stay one line each, and its first line joins the reason of a failure.
+static bool openWith(const char *driver) {
+  FILE *caught = tmpfile();
+  const int saved = caught ? dup(2) : -1;
+  if (saved >= 0) dup2(fileno(caught), 2);
+  const bool opened = tryDriver(driver);
+  if (saved >= 0) {
+    dup2(saved, 2);
+    close(saved);
+  }
+  if (!opened) {
+    const std::string said = caught ? firstWords(caught) : "";
+    if (!said.empty()) failedDetail += "; " + said;
+  }
+  if (caught) fclose(caught);
+  return opened;
 }
 
 // The driver a drawing process tries first: SDL_VIDEODRIVER when the user set it.
@@ -56,10 +83,10 @@ int chooseDrawing(int jobs) {
   pid_t probe = startChild();
   if (probe == 0) {
     if (openWith(firstDriver())) quit(strcmp(SDL_GetCurrentVideoDriver(), "x11") ? 0 : 3);
-    std::string why = failure;
+    std::string why = failure();
     if (!getenv("SDL_VIDEODRIVER")) {
       if (openWith("x11")) quit(3);
-      why += "; " + failure;
+      why += "; " + failure();
     }
     fail(1,
          "%s: run it where Mesa's EGL is installed (libegl1), or on a desktop or under "
@@ -82,8 +109,8 @@ void openOffscreen() {
   // It worked a moment ago: an X server that takes no more clients.
   if (!strcmp(driver, "x11"))
     fail(1, "the X display refused a drawing process's connection (%s): give fewer --jobs",
-         failure.c_str());
-  fail(1, "%s", failure.c_str());
+         failedDetail.c_str());
+  fail(1, "%s", failure().c_str());
 }
 
 void readFrame(uint8_t *rgb) {
