@@ -244,6 +244,22 @@ TEST_P(Formats, CodecsAndTheSameFileWhateverTheJobs) {
   }
 }
 
+// The shortest length asked for, a millisecond, is a whole frame with the sound under it
+// (one frame at 60 per second: 735 frames of the mix at 44100 Hz, as one AAC frame of 1024).
+TEST_P(Formats, AMillisecondIsOneFrameWithItsSound) {
+  const Format &format = GetParam();
+  const std::string video = scratchDir() + "/short" + format.extension;
+  Outcome run = runExport({"--seconds", "0.001", video}, {"DISPLAY", "WAYLAND_DISPLAY"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> streams = probeStreams(video);
+  const std::string *picture = streamOf(streams, "video"), *sound = streamOf(streams, "audio");
+  ASSERT_TRUE(picture && sound);
+  EXPECT_EQ(field(*picture, "nb_read_frames"), "1");
+  const double soundSeconds = (double)decodedSound(video).size() / 2 / atoi(format.sampleRate);
+  EXPECT_GE(soundSeconds, 1 / 60.0 - 1e-4);
+  EXPECT_LE(soundSeconds, 1024 / 44100.0 + 1e-4);
+}
+
 // With no display at all the picture is drawn through SDL's offscreen driver (Mesa's EGL);
 // through an X server it comes out the very same, byte for byte.
 TEST(Export, WithoutADisplayTheSameBytesAsThroughX) {
