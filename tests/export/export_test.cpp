@@ -244,20 +244,48 @@ TEST_P(Formats, CodecsAndTheSameFileWhateverTheJobs) {
   }
 }
 
-// The shortest length asked for, a millisecond, is a whole frame with the sound under it
-// (one frame at 60 per second: 735 frames of the mix at 44100 Hz, as one AAC frame of 1024).
-TEST_P(Formats, AMillisecondIsOneFrameWithItsSound) {
-  const Format &format = GetParam();
-  const std::string video = scratchDir() + "/short" + format.extension;
-  Outcome run = runExport({"--seconds", "0.001", video}, {"DISPLAY", "WAYLAND_DISPLAY"});
-  ASSERT_EQ(run.status, 0) << run.err;
+// Files that must come out whole, in both formats: the shortest length asked for, a
+// millisecond, is a whole frame with the sound under it (at 60 frames a second, 735 frames of
+// the mix, as one AAC frame of 1024); and an export started without descriptors 0 to 2 keeps
+// them from its own files and helpers.
+struct WholeFile {
+  const char *name;
+  std::vector<std::string> args;  // before OUTPUT
+  bool withoutStandardDescriptors;
+  const char *frames;
+  double soundFrom, soundTo;  // the decoded sound's length in seconds
+};
+
+const WholeFile wholeFiles[] = {
+    {"AMillisecond", {"--seconds", "0.001"}, false, "1", 1 / 60.0 - 1e-4, 1024 / 44100.0 + 1e-4},
+    {"WithoutStandardDescriptors", {"--seconds", "2", "--fps", "10"}, true, "20", 2 - 1e-3, 2.03},
+};
+
+class WholeFiles : public testing::TestWithParam<std::tuple<Format, WholeFile>> {};
+
+TEST_P(WholeFiles, BothStreamsAsLongAsAskedFor) {
+  const auto &[format, c] = GetParam();
+  const std::string video = scratchDir() + "/whole" + format.extension;
+  std::vector<std::string> args = c.args;
+  args.push_back(video);
+  const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY"};
+  if (c.withoutStandardDescriptors) {
+    args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" <&- >&- 2>&-", buildDir + "/ruvo-export"});
+    Program p = launchPath("/bin/sh", buildDir, args, noDisplay);
+    ASSERT_EQ(waitExit(p, 120), 0);
+    unlink(p.out.c_str());
+    unlink(p.err.c_str());
+  } else {
+    Outcome run = runExport(args, noDisplay);
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
   std::vector<std::string> streams = probeStreams(video);
   const std::string *picture = streamOf(streams, "video"), *sound = streamOf(streams, "audio");
   ASSERT_TRUE(picture && sound);
-  EXPECT_EQ(field(*picture, "nb_read_frames"), "1");
+  EXPECT_EQ(field(*picture, "nb_read_frames"), c.frames);
   const double soundSeconds = (double)decodedSound(video).size() / 2 / atoi(format.sampleRate);
-  EXPECT_GE(soundSeconds, 1 / 60.0 - 1e-4);
-  EXPECT_LE(soundSeconds, 1024 / 44100.0 + 1e-4);
+  EXPECT_GE(soundSeconds, c.soundFrom);
+  EXPECT_LE(soundSeconds, c.soundTo);
 }
 
 // With no display at all the picture is drawn through SDL's offscreen driver (Mesa's EGL);
@@ -349,5 +377,13 @@ TEST(Export, TheEncodersAreHandedTheSameFramesWhateverTheJobs) {
 INSTANTIATE_TEST_SUITE_P(Export, Formats, testing::ValuesIn(formats), formatName);
 
 INSTANTIATE_TEST_SUITE_P(Export, WithinASize, testing::ValuesIn(formats), formatName);
+
+INSTANTIATE_TEST_SUITE_P(Export, WholeFiles,
+                         testing::Combine(testing::ValuesIn(formats),
+                                          testing::ValuesIn(wholeFiles)),
+                         [](const testing::TestParamInfo<WholeFiles::ParamType> &info) {
+                           return std::string(std::get<1>(info.param).name) + "_" +
+                                  (std::get<0>(info.param).extension + 1);
+                         });
 
 }  // namespace
