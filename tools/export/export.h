@@ -91,9 +91,11 @@ bool writeAll(int fd, const void *data, size_t size);
 // chooseDrawing, in the export process before the workers start, finds the way to draw
 // (SDL's offscreen driver, else X) in a short-lived process and gives the job count that way
 // takes (fail()s when there is none); openOffscreen opens the surface that way.
+// xClientLimit gives how many clients the X server of $DISPLAY takes (0: not known).
 int chooseDrawing(int jobs);
 void openOffscreen();
 void readFrame(uint8_t *rgb);
+int xClientLimit();
 
 // The ffmpeg command lines, with the same settings every time and no version strings in
 // the files: one stretch of the picture, raw RGB frames on standard input, encoded into
