@@ -244,6 +244,64 @@ TEST_P(Formats, CodecsAndTheSameFileWhateverTheJobs) {
   }
 }
 
+// Files that must come out whole, in both formats: the shortest length asked for, a
+// millisecond, is a whole frame with the sound under it (at 60 frames a second, 735 frames of
+// the mix, as one AAC frame of 1024); an export started without descriptors 0 to 2 keeps
+// them from its own files and helpers; and drawn on an X server that takes 64 clients, 40
+// jobs asked for over 48 stretches are held to what it takes (two connections each).
+struct WholeFile {
+  const char *name;
+  std::vector<std::string> args;  // before OUTPUT
+  bool withoutStandardDescriptors;
+  const char *frames;
+  double soundFrom, soundTo;  // the decoded sound's length in seconds
+  int xClients = 0;           // drawn on an X server taking so many clients (0: no display)
+};
+
+const WholeFile wholeFiles[] = {
+    {"AMillisecond", {"--seconds", "0.001"}, false, "1", 1 / 60.0 - 1e-4, 1024 / 44100.0 + 1e-4},
+    {"WithoutStandardDescriptors", {"--seconds", "2", "--fps", "10"}, true, "20", 2 - 1e-3, 2.03},
+    {"OnAnXServerOf64Clients",
+     {"--seconds", "100", "--fps", "1", "--jobs", "40"},
+     false,
+     "100",
+     100 - 1e-3,
+     100.03,
+     64},
+};
+
+class WholeFiles : public testing::TestWithParam<std::tuple<Format, WholeFile>> {};
+
+TEST_P(WholeFiles, BothStreamsAsLongAsAskedFor) {
+  const auto &[format, c] = GetParam();
+  const std::string video = scratchDir() + "/whole" + format.extension;
+  std::vector<std::string> args = c.args;
+  args.push_back(video);
+  std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY"};
+  if (c.xClients) {
+    const std::string display = startXServer(1280, 720, c.xClients);
+    ASSERT_NE(display, "");
+    env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"};
+  }
+  if (c.withoutStandardDescriptors) {
+    args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" <&- >&- 2>&-", buildDir + "/ruvo-export"});
+    Program p = launchPath("/bin/sh", buildDir, args, env);
+    ASSERT_EQ(waitExit(p, 120), 0);
+    unlink(p.out.c_str());
+    unlink(p.err.c_str());
+  } else {
+    Outcome run = runExport(args, env);
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  std::vector<std::string> streams = probeStreams(video);
+  const std::string *picture = streamOf(streams, "video"), *sound = streamOf(streams, "audio");
+  ASSERT_TRUE(picture && sound);
+  EXPECT_EQ(field(*picture, "nb_read_frames"), c.frames);
+  const double soundSeconds = (double)decodedSound(video).size() / 2 / atoi(format.sampleRate);
+  EXPECT_GE(soundSeconds, c.soundFrom);
+  EXPECT_LE(soundSeconds, c.soundTo);
+}
+
 // With no display at all the picture is drawn through SDL's offscreen driver (Mesa's EGL);
 // through an X server it comes out the very same, byte for byte.
 TEST(Export, WithoutADisplayTheSameBytesAsThroughX) {
@@ -333,5 +391,13 @@ TEST(Export, TheEncodersAreHandedTheSameFramesWhateverTheJobs) {
 INSTANTIATE_TEST_SUITE_P(Export, Formats, testing::ValuesIn(formats), formatName);
 
 INSTANTIATE_TEST_SUITE_P(Export, WithinASize, testing::ValuesIn(formats), formatName);
+
+INSTANTIATE_TEST_SUITE_P(Export, WholeFiles,
+                         testing::Combine(testing::ValuesIn(formats),
+                                          testing::ValuesIn(wholeFiles)),
+                         [](const testing::TestParamInfo<WholeFiles::ParamType> &info) {
+                           return std::string(std::get<1>(info.param).name) + "_" +
+                                  (std::get<0>(info.param).extension + 1);
+                         });
 
 }  // namespace

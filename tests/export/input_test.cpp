@@ -10,8 +10,11 @@
 #include <dirent.h>
 #include <signal.h>
 
+#include <X11/Xlib.h>
+
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 #include "exportrun.h"
 #include "runner.h"
@@ -136,11 +139,38 @@ struct Failure {
   std::vector<std::string> env;         // "@" stands for the scratch folder
   const char *says;                     // a word the message must hold
   const char *encoder = brokenEncoder;  // @/bin/ffmpeg
+  // An X server of 64 clients with all but these few connections held by the test (0: none
+  // of its own), and the export's arguments before OUTPUT.
+  int freeClients = 0;
+  std::vector<std::string> args = {"--seconds", "1", "--fps", "10"};
 };
 
 class Fails : public testing::TestWithParam<Failure> {};
 
+// The connections an X server takes, held but for `left`; closed when the case ends.
+class HeldConnections {
+ public:
+  explicit HeldConnections(int left) {
+    while (Display *d = XOpenDisplay(nullptr)) held.push_back(d);
+    for (; left > 0 && !held.empty(); --left) {
+      XCloseDisplay(held.back());
+      held.pop_back();
+    }
+  }
+  ~HeldConnections() {
+    for (Display *d : held) XCloseDisplay(d);
+  }
+  std::vector<Display *> held;
+};
+
 TEST_P(Fails, OneLineNonZeroStatusNothingLeft) {
+  const Failure &c = GetParam();
+  std::unique_ptr<HeldConnections> connections;
+  if (c.freeClients) {
+    ASSERT_NE(startXServer(1280, 720, 64), "");
+    connections = std::make_unique<HeldConnections>(c.freeClients);
+    ASSERT_GT(connections->held.size(), 50u);
+  }
   const std::string dir = scratchDir();
   ASSERT_EQ(mkdir((dir + "/bin").c_str(), 0755), 0);
   std::ofstream(dir + "/bin/ffmpeg") << GetParam().encoder;
@@ -152,7 +182,9 @@ TEST_P(Fails, OneLineNonZeroStatusNothingLeft) {
     if (at != std::string::npos) e = e.substr(0, at) + dir + e.substr(at + 1);
     env.push_back(e);
   }
-  Outcome run = runExport({"--seconds", "1", "--fps", "10", dir + "/greeting.mp4"}, env);
+  std::vector<std::string> args = c.args;
+  args.push_back(dir + "/greeting.mp4");
+  Outcome run = runExport(args, env);
   EXPECT_NE(run.status, 0);
   EXPECT_TRUE(oneLine(run.err)) << run.err;
   EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
@@ -166,7 +198,15 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"NoEncoder", {"PATH=@/empty"}, "ffmpeg"},
         Failure{"EncoderFails", {"PATH=@/bin"}, "Encoder broke down"},
         Failure{"EncoderStopsReadingAndEndsWell", {"PATH=@/bin"}, "stopped reading", idleEncoder},
-        Failure{"EncoderGivesABlankReason", {"PATH=@/bin"}, "gave no reason", blankEncoder}),
+        Failure{"EncoderGivesABlankReason", {"PATH=@/bin"}, "gave no reason", blankEncoder},
+        // Room for the first look at the display, not for two drawing processes at once.
+        Failure{"TheXDisplayTakesNoMoreClients",
+                {"SDL_VIDEODRIVER=x11"},
+                "refused a drawing process's connection (x11: x11 not available; Maximum "
+                "number of clients reached)",
+                brokenEncoder,
+                3,
+                {"--seconds", "8", "--fps", "2", "--jobs", "2"}}),
     [](const testing::TestParamInfo<Failure> &info) { return std::string(info.param.name); });
 
 // Every process below `pid`, found through the parents named in /proc/N/stat.

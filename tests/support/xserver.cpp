@@ -24,21 +24,26 @@ void dieWithParent(pid_t parent) {
   if (getppid() != parent) _exit(126);  // the parent died before the signal was set up
 }
 
-std::string startXServer(int width, int height) {
+std::string startXServer(int width, int height, int clients) {
   stopXServer();  // one server per process: a test run after another replaces the first's
   int fds[2];
   if (pipe(fds) != 0) return "";
-  char screen[64], fd[16];
+  char screen[64], fd[16], most[16];
   snprintf(screen, sizeof screen, "%dx%dx24", width, height);
   snprintf(fd, sizeof fd, "%d", fds[1]);
+  snprintf(most, sizeof most, "%d", clients);
   pid_t parent = getpid();
   pid_t pid = fork();
   if (pid < 0) return "";
   if (pid == 0) {
     dieWithParent(parent);
     close(fds[0]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
-           "+extension", "GLX", (char *)nullptr);
+    const char *argv[] = {"Xvfb",       "-displayfd", fd,
+                          "-screen",    "0",          screen,
+                          "-nolisten",  "tcp",        "-noreset",
+                          "+extension", "GLX",        clients > 0 ? "-maxclients" : nullptr,
+                          most,         nullptr};
+    execvp("Xvfb", const_cast<char **>(argv));
     _exit(127);
   }
   close(fds[1]);

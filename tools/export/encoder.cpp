@@ -106,12 +106,10 @@ pid_t startEncoder(std::string *words, int input, const int *inherit, int count)
   return runProgram(argv.data(), stdio, inherit, count);
 }
 
-// The first line ffmpeg wrote that says anything, for the one-line report of its failure
-// ("" when there is none).
-static std::string firstMessage() {
+std::string firstWords(FILE *said) {
   char line[512];
-  rewind(messages);
-  while (fgets(line, sizeof line, messages)) {
+  rewind(said);
+  while (fgets(line, sizeof line, said)) {
     line[strcspn(line, "\r\n")] = 0;
     if (line[strspn(line, " \t\f\v")]) return line;
   }
@@ -123,7 +121,7 @@ void awaitEncoder(pid_t encoder, const char *what) {
   if (WIFSIGNALED(status))
     fail(1, "ffmpeg died of signal %d while encoding %s", WTERMSIG(status), what);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
-  std::string reason = firstMessage();
+  std::string reason = firstWords(messages);
   if (reason.empty())
     fail(1, "ffmpeg could not encode %s and gave no reason (status %d)", what, WEXITSTATUS(status));
   fail(1, "ffmpeg could not encode %s: %s", what, reason.c_str());

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "printable.h"
@@ -90,9 +91,11 @@ bool writeAll(int fd, const void *data, size_t size);
 // chooseDrawing, in the export process before the workers start, finds the way to draw
 // (SDL's offscreen driver, else X) in a short-lived process and gives the job count that way
 // takes (fail()s when there is none); openOffscreen opens the surface that way.
+// xClientLimit gives how many clients the X server of $DISPLAY takes (0: not known).
 int chooseDrawing(int jobs);
 void openOffscreen();
 void readFrame(uint8_t *rgb);
+int xClientLimit();
 
 // The ffmpeg command lines, with the same settings every time and no version strings in
 // the files: one stretch of the picture, raw RGB frames on standard input, encoded into
@@ -106,6 +109,9 @@ std::string *joinArguments(const ExportRequest &request, int sound, int into);
 pid_t startEncoder(std::string *words, int input, const int *inherit, int count);
 // Waits for it and fail()s unless it ended well.
 void awaitEncoder(pid_t encoder, const char *what);
+// The first line in a file of messages that says anything, for a one-line report ("" when
+// there is none).
+std::string firstWords(FILE *said);
 
 // The world as the program's clock runs it: the time frame k shows; the ticks due before
 // frame k is drawn, run (giving its time).

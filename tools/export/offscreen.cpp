@@ -3,8 +3,13 @@
 // drawn through SDL's offscreen driver (Mesa's EGL, no display at all) where that runs, else
 // through an X server; both give the same picture from Mesa's rasteriser.
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,15 +18,19 @@
 #include "export.h"
 #include "gfx.h"
 
-// Each drawing process holds two connections to an X server, which takes 256 clients in
-// all, with the desktop's own among them.
-constexpr int mostXJobs = 64;
+// Each drawing process holds two connections to an X server: the export takes at most half
+// of the clients the server takes (usually 256), leaving the rest to the desktop's own.
+constexpr int usualXClients = 256, xClientsPerJob = 4;
 
 static std::vector<uint8_t> bottomUp(frameWidth *frameHeight * 3);
-static std::string failure;  // why the last attempt failed
+// Why the last attempt failed: the step, and the driver's and the libraries' words.
+static std::string failedStep, failedDetail;
 
-// The surface through one SDL video driver; false (with `failure` set) when it cannot be had.
-static bool openWith(const char *driver) {
+static std::string failure() { return failedStep + " (" + failedDetail + ")"; }
+
+// The surface through one SDL video driver; false (with the failure noted) when it cannot be
+// had.
+static bool tryDriver(const char *driver) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
   const char *step = "no display to draw on";
   SDL_Window *surface = nullptr;
@@ -40,9 +49,30 @@ static bool openWith(const char *driver) {
     }
     step = "the OpenGL driver lacks calls the picture needs";
   }
-  failure = std::string(step) + " (" + driver + ": " + SDL_GetError() + ")";
+  failedStep = step;
+  failedDetail = std::string(driver) + ": " + SDL_GetError();
   SDL_Quit();
   return false;
+}
+
+// The libraries print on standard error while the surface is opened (Xlib the reason an X
+// server refused a connection, EGL its warnings); that is caught in a scratch file, so that
+// the export's messages stay one line each, and its first line joins the reason of a failure.
+static bool openWith(const char *driver) {
+  FILE *caught = tmpfile();
+  const int saved = caught ? dup(2) : -1;
+  if (saved >= 0) dup2(fileno(caught), 2);
+  const bool opened = tryDriver(driver);
+  if (saved >= 0) {
+    dup2(saved, 2);
+    close(saved);
+  }
+  if (!opened) {
+    const std::string said = caught ? firstWords(caught) : "";
+    if (!said.empty()) failedDetail += "; " + said;
+  }
+  if (caught) fclose(caught);
+  return opened;
 }
 
 // The driver a drawing process tries first: SDL_VIDEODRIVER when the user set it.
@@ -51,29 +81,46 @@ static const char *firstDriver() {
   return chosen && *chosen ? chosen : "offscreen";
 }
 
+// The most drawing processes the X display takes.
+static int xJobs() {
+  const int clients = xClientLimit();
+  return std::clamp((clients ? clients : usualXClients) / xClientsPerJob, 1, maxJobs);
+}
+
 int chooseDrawing(int jobs) {
-  // Tried in a process of its own: the export process itself never loads the GL driver.
+  // Tried in a process of its own: the export process itself never loads the GL driver. It
+  // answers with the most jobs that way takes, 0 for all of them off the screen.
+  int answer[2];
+  if (pipe2(answer, O_CLOEXEC) != 0) fail(1, "cannot set up a pipe: %s", strerror(errno));
   pid_t probe = startChild();
   if (probe == 0) {
-    if (openWith(firstDriver())) quit(strcmp(SDL_GetCurrentVideoDriver(), "x11") ? 0 : 3);
-    std::string why = failure;
-    if (!getenv("SDL_VIDEODRIVER")) {
-      if (openWith("x11")) quit(3);
-      why += "; " + failure;
+    close(answer[0]);
+    int most = 0;
+    if (openWith(firstDriver())) {
+      most = strcmp(SDL_GetCurrentVideoDriver(), "x11") ? 0 : xJobs();
+    } else {
+      std::string why = failure();
+      const bool orX = !getenv("SDL_VIDEODRIVER");
+      if (orX && openWith("x11")) {
+        most = xJobs();
+      } else {
+        if (orX) why += "; " + failure();
+        fail(1,
+             "%s: run it where Mesa's EGL is installed (libegl1), or on a desktop or under "
+             "xvfb-run",
+             why.c_str());
+      }
     }
-    fail(1,
-         "%s: run it where Mesa's EGL is installed (libegl1), or on a desktop or under "
-         "xvfb-run",
-         why.c_str());
+    quit(writeAll(answer[1], &most, sizeof most) ? 0 : 1);
   }
+  close(answer[1]);
+  int most = -1;
+  const bool answered = read(answer[0], &most, sizeof most) == (ssize_t)sizeof most;
+  close(answer[0]);
   int status = waitChild(probe);
-  if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3)) quit(1);
-  if (WEXITSTATUS(status) == 0) {
-    setenv("SDL_VIDEODRIVER", firstDriver(), 1);
-    return jobs;
-  }
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  return std::min(jobs, mostXJobs);
+  if (!answered || !WIFEXITED(status) || WEXITSTATUS(status) != 0) quit(1);
+  setenv("SDL_VIDEODRIVER", most ? "x11" : firstDriver(), 1);
+  return most ? std::min(jobs, most) : jobs;
 }
 
 void openOffscreen() {
@@ -82,8 +129,8 @@ void openOffscreen() {
   // It worked a moment ago: an X server that takes no more clients.
   if (!strcmp(driver, "x11"))
     fail(1, "the X display refused a drawing process's connection (%s): give fewer --jobs",
-         failure.c_str());
-  fail(1, "%s", failure.c_str());
+         failedDetail.c_str());
+  fail(1, "%s", failure().c_str());
 }
 
 void readFrame(uint8_t *rgb) {
