@@ -184,6 +184,9 @@ TEST_P(Denied, StatusOneTheCauseNamedNothingTouched) {
   std::vector<std::string> args = {"--seconds", "1", file};
   std::string program = buildDir + "/ruvo-export";
   if (c.withoutProc) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' own runtime cannot run without /proc";
+#endif
     args.insert(args.begin(), {"-m", "--propagation", "private", "sh", "-c",
                                "umount -l /proc && exec \"$0\" \"$@\"", program});
     program = "/usr/bin/unshare";
