@@ -139,7 +139,7 @@ function reference(greeting, width, height) {
     if (greeting !== null) {
       const text = path.join(scratchRoot, `greeting-${references.size}.txt`);
       fs.writeFileSync(text, greeting);
-      options.push('--greeting', text);
+      options.unshift('--greeting', text);
     }
     execFileSync(path.join(buildDir, 'web-reference'), [...options, String(shown), file], { cwd: buildDir, stdio: 'ignore' });
     references.set(key, PNG.sync.read(fs.readFileSync(file)));
