@@ -34,7 +34,7 @@ test('ruvo-trace.js prints exactly what the native ruvo-trace prints', () => {
 
 // The preview tags need absolute addresses, which only the page's address gives: with it
 // they point into it, without it they stay relative; the preview shows the scene.
-test('the page\'s head carries its description and preview tags, and the preview shows the scene', () => {
+test('the page\'s head carries its description and preview tags, the preview shows the scene, the licences travel with it', () => {
   const head = (folder) => {
     const tags = {};
     for (const [, key, value] of fs.readFileSync(path.join(folder, 'index.html'), 'utf8')
@@ -61,6 +61,11 @@ test('the page\'s head carries its description and preview tags, and the preview
   assert.ok(discs > 10000 && ink > 100, `the preview shows ${discs} disc pixels, ${ink} of ink`);
   for (const icon of ['icon-32.png', 'icon-256.png']) {
     assert.ok(PNG.sync.read(fs.readFileSync(path.join(webDir, icon))).width > 0, icon);
+  }
+  // The site carries the program's licence and those of everything compiled into it.
+  assert.ok(fs.readFileSync(path.join(webDir, 'LICENSE'), 'utf8').startsWith('MIT License'));
+  for (const name of ['SDL2', 'libogg', 'libvorbis', 'libsamplerate', 'utf8proc', 'stb', 'emscripten']) {
+    assert.ok(fs.statSync(path.join(webDir, 'licences', name + '.txt')).size > 0, name);
   }
 });
 
