@@ -276,6 +276,9 @@ for (const [key, engine] of Object.entries(engines)) {
       await browser.typeInto('#text', text);
       link = await browser.run(() => document.getElementById('link').value);
       assert.equal(new URL(link).searchParams.get('greeting'), text);
+      // Closed, the form hands the focus back to its button; the buttons leave all the same.
+      await browser.clickOn('#compose button[value="close"]');
+      await browser.waitFor(() => getComputedStyle(document.getElementById('controls')).visibility === 'hidden');
     });
     await check('greeting', async () => {
       await browser.goto(link);
