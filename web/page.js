@@ -120,16 +120,23 @@
     return blocked;
   }
 
-  // The buttons wake on a tap or a move of the pointer and fall asleep after a few seconds.
+  // The buttons wake on a tap, a move of the pointer or the focus, and fall asleep after a few
+  // seconds. Asleep they also let go of the focus, which a clicked button or the closed form
+  // leaves on them, so that nothing holds them over the picture.
+  const controls = document.getElementById('controls');
   let sleepTimer = 0;
   function wake() {
     stage.classList.add('awake');
     clearTimeout(sleepTimer);
-    sleepTimer = setTimeout(() => stage.classList.remove('awake'), 3000);
+    sleepTimer = setTimeout(fallAsleep, 3000);
+  }
+  function fallAsleep() {
+    stage.classList.remove('awake');
+    if (controls.contains(document.activeElement)) document.activeElement.blur();
   }
   stage.addEventListener('pointermove', (event) => { if (event.pointerType === 'mouse') wake(); });
   stage.addEventListener('pointerup', wake);
-  document.getElementById('controls').addEventListener('focusin', wake);
+  controls.addEventListener('focusin', wake);
 
   // Full screen where the browser gives a page one (an iPhone's Safari does not).
   const fullscreenElement = () => document.fullscreenElement || document.webkitFullscreenElement;

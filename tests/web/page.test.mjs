@@ -34,7 +34,7 @@ test('ruvo-trace.js prints exactly what the native ruvo-trace prints', () => {
 
 // The preview tags need absolute addresses, which only the page's address gives: with it
 // they point into it, without it they stay relative; the preview shows the scene.
-test('the page\'s head carries its description and preview tags, and the preview shows the scene', () => {
+test('the page\'s head carries its description and preview tags, the preview shows the scene, the licences travel with it', () => {
   const head = (folder) => {
     const tags = {};
     for (const [, key, value] of fs.readFileSync(path.join(folder, 'index.html'), 'utf8')
@@ -61,6 +61,11 @@ test('the page\'s head carries its description and preview tags, and the preview
   assert.ok(discs > 10000 && ink > 100, `the preview shows ${discs} disc pixels, ${ink} of ink`);
   for (const icon of ['icon-32.png', 'icon-256.png']) {
     assert.ok(PNG.sync.read(fs.readFileSync(path.join(webDir, icon))).width > 0, icon);
+  }
+  // The site carries the program's licence and those of everything compiled into it.
+  assert.ok(fs.readFileSync(path.join(webDir, 'LICENSE'), 'utf8').startsWith('MIT License'));
+  for (const name of ['SDL2', 'libogg', 'libvorbis', 'libsamplerate', 'utf8proc', 'stb', 'emscripten']) {
+    assert.ok(fs.statSync(path.join(webDir, 'licences', name + '.txt')).size > 0, name);
   }
 });
 
@@ -139,7 +144,7 @@ function reference(greeting, width, height) {
     if (greeting !== null) {
       const text = path.join(scratchRoot, `greeting-${references.size}.txt`);
       fs.writeFileSync(text, greeting);
-      options.push('--greeting', text);
+      options.unshift('--greeting', text);
     }
     execFileSync(path.join(buildDir, 'web-reference'), [...options, String(shown), file], { cwd: buildDir, stdio: 'ignore' });
     references.set(key, PNG.sync.read(fs.readFileSync(file)));
@@ -271,6 +276,9 @@ for (const [key, engine] of Object.entries(engines)) {
       await browser.typeInto('#text', text);
       link = await browser.run(() => document.getElementById('link').value);
       assert.equal(new URL(link).searchParams.get('greeting'), text);
+      // Closed, the form hands the focus back to its button; the buttons leave all the same.
+      await browser.clickOn('#compose button[value="close"]');
+      await browser.waitFor(() => getComputedStyle(document.getElementById('controls')).visibility === 'hidden');
     });
     await check('greeting', async () => {
       await browser.goto(link);
