@@ -1,11 +1,14 @@
 // greetingfile_test.cpp - a greeting of one's own: UTF-8 texts through the decoder, good and
 // bad, and the file around it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "greetingfile.h"
 #include "sim.h"
@@ -318,6 +321,28 @@ TEST_F(GreetingFile, ReadingSetsTheGreetingAndRewindsTheText) {
                "e ");
   EXPECT_EQ(textCursor, 0);
   EXPECT_EQ(greetingPassTicks(), 21 * 50 + 5 * 100);
+}
+
+// The greeting is read as any file, not only a regular one: a named pipe (as /dev/stdin or a
+// shell's process substitution gives) is read to its end.
+TEST_F(GreetingFile, APipeIsReadToItsEnd) {
+  std::string fifo = "/tmp/ruvo-greeting-" + std::to_string(getpid()) + "-fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    FILE *f = fopen(fifo.c_str(), "wb");
+    if (!f) return;
+    fputs("Godt nytår", f);
+    fclose(f);
+  });
+  char why[1024];
+  bool read = readGreeting(fifo.c_str(), why, sizeof why);
+  // A reader of our own lets the writer on, should the greeting's reader not have opened it.
+  int release = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  if (release >= 0) close(release);
+  unlink(fifo.c_str());
+  ASSERT_TRUE(read) << why;
+  EXPECT_STREQ(greetingText, "Godt nyt\xe5r");
 }
 
 // A refused file leaves the greeting as it was, even one read before it.
