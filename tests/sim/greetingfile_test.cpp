@@ -12,6 +12,7 @@
 
 #include "greetingfile.h"
 #include "sim.h"
+#include "tempdir.h"
 
 namespace {
 
@@ -287,20 +288,6 @@ TEST(CodePage, EveryShownCodeComesBackFromItsCharacter) {
   for (int32_t code : {0, 10, 31, 127, 129, 141, 143, 144, 157}) EXPECT_EQ(cp1252Char(code), -1);
 }
 
-// A temporary file holding `text`, removed with the object.
-struct TextFile {
-  std::string path;
-  explicit TextFile(const std::string &text) {
-    path = "/tmp/ruvo-greeting-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-    FILE *f = fopen(path.c_str(), "wb");
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-  }
-  ~TextFile() { unlink(path.c_str()); }
-  static int serial;
-};
-int TextFile::serial;
-
 // The greeting as the world holds it, put back after each test.
 struct GreetingFile : testing::Test {
   const char *builtIn = greetingText;
@@ -312,10 +299,10 @@ struct GreetingFile : testing::Test {
 };
 
 TEST_F(GreetingFile, ReadingSetsTheGreetingAndRewindsTheText) {
-  TextFile file("Frohes neues Jahr – Grüße\n");
+  std::string file = tempFile("german.txt", "Frohes neues Jahr – Grüße\n");
   textCursor = 5;
   char why[1024];
-  ASSERT_TRUE(readGreeting(file.path.c_str(), why, sizeof why)) << why;
+  ASSERT_TRUE(readGreeting(file.c_str(), why, sizeof why)) << why;
   EXPECT_STREQ(greetingText,
                "Frohes neues Jahr \x96 Gr\xfc\xdf"
                "e ");
@@ -347,14 +334,15 @@ TEST_F(GreetingFile, APipeIsReadToItsEnd) {
 
 // A refused file leaves the greeting as it was, even one read before it.
 TEST_F(GreetingFile, RefusalsNameTheFileAndKeepTheGreeting) {
-  TextFile good("Hej"), bad("Hej\n\xff"), empty("");
+  std::string good = tempFile("good.txt", "Hej"), bad = tempFile("bad.txt", "Hej\n\xff"),
+              empty = tempFile("empty.txt", "");
   char why[1024];
-  ASSERT_TRUE(readGreeting(good.path.c_str(), why, sizeof why)) << why;
+  ASSERT_TRUE(readGreeting(good.c_str(), why, sizeof why)) << why;
   struct {
     std::string path, reason;
   } cases[] = {
-      {bad.path, bad.path + ": invalid UTF-8 at byte offset 4"},
-      {empty.path, empty.path + ": no character that falls: the text is empty or only spaces"},
+      {bad, bad + ": invalid UTF-8 at byte offset 4"},
+      {empty, empty + ": no character that falls: the text is empty or only spaces"},
       {"/nonexistent/greeting.txt",
        "cannot read the greeting \"/nonexistent/greeting.txt\": No such file or directory"},
       {"/tmp", "cannot read the greeting \"/tmp\": Is a directory"},
@@ -372,10 +360,10 @@ TEST_F(GreetingFile, RefusalsNameTheFileAndKeepTheGreeting) {
 
 // A file far beyond the longest text is refused from its first bytes alone.
 TEST_F(GreetingFile, AHugeFileIsRefusedAsTooLong) {
-  TextFile huge(std::string(8 * maxGreetingLength, 'a'));
+  std::string huge = tempFile("huge.txt", std::string(8 * maxGreetingLength, 'a'));
   char why[1024];
-  EXPECT_FALSE(readGreeting(huge.path.c_str(), why, sizeof why));
-  EXPECT_EQ(std::string(why), huge.path + ": more than 65536 characters");
+  EXPECT_FALSE(readGreeting(huge.c_str(), why, sizeof why));
+  EXPECT_EQ(std::string(why), huge + ": more than 65536 characters");
 }
 
 }  // namespace
