@@ -48,7 +48,7 @@ typedef void *(*GlLookup)(const char *name);
 bool resolveGl(GlLookup lookup);
 
 // Fills the table for the current context from the system's GL library, as resolveGl does:
-// glresolve.cpp through SDL, glresolve_win.cpp from opengl32.dll, glresolve_web.cpp from the
+// glresolve_sdl.cpp through SDL, glresolve_win.cpp from opengl32.dll, glresolve_web.cpp from the
 // browser build's own GL emulation. False when the library or an entry point is missing.
 bool resolveEntryPoints();
 

@@ -9,7 +9,7 @@
 
 #include "gfx.h"
 #include "imagefile.h"
-#include "regularfile.h"
+#include "openfile.h"
 
 void reportUnusableImage(const char *fileName, const char *reason) {
   fprintf(stderr, "%s: %s\n", fileName, reason);

@@ -112,14 +112,7 @@ void drawText(const char *text, float x, float y, uint32_t colour, float size) {
     // and every glyph starting at the same parity of the strip.
     gl.vertex2f(pen, y);
     gl.vertex2f(pen, y);
-    gl.texCoord2f(u, v);
-    gl.vertex2f(pen, y);
-    gl.texCoord2f(u, v + e);
-    gl.vertex2f(pen, bottom);
-    gl.texCoord2f(u + e, v);
-    gl.vertex2f(pen + size, y);
-    gl.texCoord2f(u + e, v + e);
-    gl.vertex2f(pen + size, bottom);
+    emitQuad(pen, y, size, size, u, v, u + e, v + e);
     gl.vertex2f(pen + size, bottom);
     gl.vertex2f(pen + size, bottom);
     pen = pen + size;

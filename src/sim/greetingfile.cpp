@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "fileopen.h"
+#include "openfile.h"
 #include "printable.h"
 #include "sim.h"
 

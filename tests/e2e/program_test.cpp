@@ -10,6 +10,7 @@
 #include "app.h"
 #include "buildinfo.h"
 #include "runner.h"
+#include "tempdir.h"
 #include "xserver.h"
 
 static const std::string buildDir = RUVO_BUILD_DIR;
@@ -106,24 +107,9 @@ TEST_F(Program_, FullScreenWithoutArgumentAndCloseRequest) {
   EXPECT_EQ(waitExit(program, 12), 0);
 }
 
-// A greeting file of `text` for this test process, removed when it ends.
-static std::string greetingFile(const char *name, const std::string &text) {
-  std::string path = "/tmp/ruvo-e2e-" + std::to_string(getpid()) + "-" + name;
-  FILE *f = fopen(path.c_str(), "wb");
-  fwrite(text.data(), 1, text.size(), f);
-  fclose(f);
-  static std::vector<std::string> files;
-  if (files.empty())
-    atexit([] {
-      for (const std::string &file : files) unlink(file.c_str());
-    });
-  files.push_back(path);
-  return path;
-}
-
 // --greeting FILE is an option, not the argument that asks for a window.
 TEST_F(Program_, FullScreenWithAGreetingOnly) {
-  Window w = start({"--greeting", greetingFile("full.txt", "Bonne année !")});
+  Window w = start({"--greeting", tempFile("full.txt", "Bonne année !")});
   ASSERT_NE(w, 0u);
   expectFullScreen(w);
   requestClose(display, w);
@@ -134,8 +120,8 @@ TEST_F(Program_, FullScreenWithAGreetingOnly) {
 // before video starts (there is no display, which would otherwise be reported), with one line
 // and its status.
 TEST(ProgramCommandLine, HelpAndRefusedGreetingsEndBeforeAnythingStarts) {
-  std::string bad = greetingFile("bad.txt", "Hyv\xe4\xe4 uutta vuotta"),
-              control = greetingFile("control.txt", "Χρόνια\x1b πολλά");
+  std::string bad = tempFile("bad.txt", "Hyv\xe4\xe4 uutta vuotta"),
+              control = tempFile("control.txt", "Χρόνια\x1b πολλά");
   struct {
     std::vector<std::string> args;
     int status;

@@ -13,6 +13,7 @@
 
 #include "app.h"
 #include "runner.h"
+#include "tempdir.h"
 #include "worldstart.h"
 #include "xserver.h"
 
@@ -75,16 +76,11 @@ TEST(Scene, AfterTheIntroLayersAndDiscsShow) {
 // Runs the program with `text` as its greeting until a few letters are down, so that several
 // glyphs show, and checks that their discs carry them.
 static void expectGlyphsOnDiscs(const char *text, const char *shotName) {
-  std::string path = "/tmp/ruvo-e2e-greeting-" + std::to_string(getpid()) + ".txt";
-  FILE *f = fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  fputs(text, f);
-  fclose(f);
+  std::string path = tempFile(std::string(shotName) + ".txt", text);
   std::vector<uint32_t> pixels;
   int status =
       runAndGrab({"SDL_AUDIODRIVER=dummy"}, &pixels, shotName, {"--greeting", path, "window"}, {},
                  [](const std::vector<uint32_t> &shown) { return orangeOnBlue(shown) > 100; });
-  unlink(path.c_str());
   EXPECT_EQ(status, 0);
   expectScene(pixels);
   EXPECT_GT(bluePixelsOverUpperRamp(pixels), 200) << "no letter disc on the upper ramp";

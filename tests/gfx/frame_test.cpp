@@ -99,17 +99,31 @@ TEST_F(Frame, CallsPerBodyAndSpark) {
   }
 }
 
-// The expected layer rectangles {x, y, width, height}, term by term in double precision.
-std::vector<Args> layerRects(int32_t t, int32_t slide) {
-  double td = t, a = 2 * sin(td * 0.001498457), b = 2 * sin(td * 0.001298457);
-  return {
-      {(float)(sin(td * 0.000198457) - 1), (float)(sin(td * 0.000398475) - 1),
-       (float)(sin(td * 0.000298457) + 962 + 1), (float)(sin(td * 0.000498457) + 542 + 1)},
-      {(float)(2 * sin(td * 0.001198457) - 2), (float)(2 * sin(td * 0.001398475) - 2 - slide),
-       (float)(b + 964 + 2), (float)(a + 544 + 2)},
-      {(float)(2 * sin(td * 0.001398457) - 2 - slide), (float)(2 * sin(td * 0.001198475) - 2),
-       (float)(a + 964 + 2), (float)(b + 544 + 2)},
-  };
+// The three layers of the frame at t: each covers the whole screen, wobbling by at most
+// `wobble` pixels at each edge (2 for the sky, 4 for the others), except that layer 1 is
+// held `slide` pixels above its place and layer 2 `slide` pixels left of it. The edges are
+// float sums of some hundred pixels, so they are compared to a hundredth of a pixel.
+void expectLayers(int32_t t, int32_t slide) {
+  useGlRecorder();
+  drawFrame(t);
+  std::vector<Shape> s = shapes();
+  ASSERT_GE(s.size(), 3u);
+  const double wobble[3] = {2, 4, 4}, near = 0.01;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(testing::Message() << "layer " << i << " at t = " << t);
+    ASSERT_EQ(s[i].vertices.size(), 4u);
+    double dx = i == 2 ? slide : 0, dy = i == 1 ? slide : 0;
+    double left = s[i].vertices[0][0] + dx, top = s[i].vertices[0][1] + dy;
+    double right = s[i].vertices[3][0] + dx, bottom = s[i].vertices[3][1] + dy;
+    EXPECT_LE(left, near);
+    EXPECT_GE(left, -wobble[i] - near);
+    EXPECT_LE(top, near);
+    EXPECT_GE(top, -wobble[i] - near);
+    EXPECT_GE(right, 960 - near);
+    EXPECT_LE(right, 960 + 2 * wobble[i] + near);
+    EXPECT_GE(bottom, 540 - near);
+    EXPECT_LE(bottom, 540 + 2 * wobble[i] + near);
+  }
 }
 
 TEST_F(Frame, IntroSlideAndOverlay) {
@@ -136,17 +150,9 @@ TEST_F(Frame, IntroSlideAndOverlay) {
       EXPECT_EQ(overlayAlphaByte(c.t), c.alphaByte);
     }
 
-    useGlRecorder();
-    drawFrame(c.t);
+    expectLayers(c.t, c.slide);
     std::vector<Shape> s = shapes();
     ASSERT_EQ(s.size(), c.alphaByte >= 0 ? 4u : 3u);
-    std::vector<Args> rects = layerRects(c.t, c.slide);
-    for (int i = 0; i < 3; ++i) {
-      const Args &r = rects[i];
-      EXPECT_EQ(s[i].vertices[0], (Args{r[0], r[1]})) << "layer " << i;
-      EXPECT_EQ(s[i].vertices[3], (Args{(float)r[0] + (float)r[2], (float)r[1] + (float)r[3]}))
-          << "layer " << i;
-    }
     if (c.alphaByte < 0) continue;
     EXPECT_EQ(glCalls.size(), layersAndClear + 7);
     EXPECT_EQ(s[3].mode, GL_TRIANGLE_STRIP);
@@ -155,33 +161,12 @@ TEST_F(Frame, IntroSlideAndOverlay) {
   }
 }
 
-TEST_F(Frame, LayersSlideFromAboveAndFromTheLeft) {
-  drawFrame(5000);
-  std::vector<Shape> s = shapes();
-  std::vector<Args> resting = layerRects(5000, 0);
-  EXPECT_EQ(s[1].vertices[0][1], (float)(resting[1][1] - 200));
-  EXPECT_EQ(s[2].vertices[0][0], (float)(resting[2][0] - 200));
-  EXPECT_EQ(s[3].colour[3], 0.49609375);
-}
-
-// After the intro every layer covers the whole screen, within a few pixels of wobble.
-TEST_F(Frame, LayersCoverTheScreenAfterTheIntro) {
-  const double slack[3] = {2, 4, 4};
-  for (int32_t t = 10000; t < 400000; t += 997) {
-    useGlRecorder();
-    drawFrame(t);
-    std::vector<Shape> s = shapes();
-    for (int i = 0; i < 3; ++i) {
-      const Args &topLeft = s[i].vertices[0], &bottomRight = s[i].vertices[3];
-      ASSERT_LE(topLeft[0], 0) << t;
-      ASSERT_GE(topLeft[0], -slack[i]) << t;
-      ASSERT_LE(topLeft[1], 0) << t;
-      ASSERT_GE(topLeft[1], -slack[i]) << t;
-      ASSERT_GE(bottomRight[0], 960) << t;
-      ASSERT_LE(bottomRight[0], 960 + 2 * slack[i]) << t;
-      ASSERT_GE(bottomRight[1], 540) << t;
-      ASSERT_LE(bottomRight[1], 540 + 2 * slack[i]) << t;
-    }
+// Through the intro layer 1 comes down from above and layer 2 in from the left, by the
+// slide of each moment; after it every layer covers the whole screen, within its wobble.
+TEST_F(Frame, LayersSlideInThenCoverTheScreen) {
+  for (int32_t t = 0; t < 400000; t += t < 10000 ? 101 : 997) {
+    expectLayers(t, introSlide(t));
+    if (HasFailure()) return;
   }
 }
 

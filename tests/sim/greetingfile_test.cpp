@@ -1,14 +1,18 @@
 // greetingfile_test.cpp - a greeting of one's own: UTF-8 texts through the decoder, good and
 // bad, and the file around it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "greetingfile.h"
 #include "sim.h"
+#include "tempdir.h"
 
 namespace {
 
@@ -284,20 +288,6 @@ TEST(CodePage, EveryShownCodeComesBackFromItsCharacter) {
   for (int32_t code : {0, 10, 31, 127, 129, 141, 143, 144, 157}) EXPECT_EQ(cp1252Char(code), -1);
 }
 
-// A temporary file holding `text`, removed with the object.
-struct TextFile {
-  std::string path;
-  explicit TextFile(const std::string &text) {
-    path = "/tmp/ruvo-greeting-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-    FILE *f = fopen(path.c_str(), "wb");
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-  }
-  ~TextFile() { unlink(path.c_str()); }
-  static int serial;
-};
-int TextFile::serial;
-
 // The greeting as the world holds it, put back after each test.
 struct GreetingFile : testing::Test {
   const char *builtIn = greetingText;
@@ -309,10 +299,10 @@ struct GreetingFile : testing::Test {
 };
 
 TEST_F(GreetingFile, ReadingSetsTheGreetingAndRewindsTheText) {
-  TextFile file("Frohes neues Jahr – Grüße\n");
+  std::string file = tempFile("german.txt", "Frohes neues Jahr – Grüße\n");
   textCursor = 5;
   char why[1024];
-  ASSERT_TRUE(readGreeting(file.path.c_str(), why, sizeof why)) << why;
+  ASSERT_TRUE(readGreeting(file.c_str(), why, sizeof why)) << why;
   EXPECT_STREQ(greetingText,
                "Frohes neues Jahr \x96 Gr\xfc\xdf"
                "e ");
@@ -320,16 +310,39 @@ TEST_F(GreetingFile, ReadingSetsTheGreetingAndRewindsTheText) {
   EXPECT_EQ(greetingPassTicks(), 21 * 50 + 5 * 100);
 }
 
+// The greeting is read as any file, not only a regular one: a named pipe (as /dev/stdin or a
+// shell's process substitution gives) is read to its end.
+TEST_F(GreetingFile, APipeIsReadToItsEnd) {
+  std::string fifo = "/tmp/ruvo-greeting-" + std::to_string(getpid()) + "-fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    FILE *f = fopen(fifo.c_str(), "wb");
+    if (!f) return;
+    fputs("Godt nytår", f);
+    fclose(f);
+  });
+  char why[1024];
+  bool read = readGreeting(fifo.c_str(), why, sizeof why);
+  // A reader of our own lets the writer on, should the greeting's reader not have opened it.
+  int release = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  if (release >= 0) close(release);
+  unlink(fifo.c_str());
+  ASSERT_TRUE(read) << why;
+  EXPECT_STREQ(greetingText, "Godt nyt\xe5r");
+}
+
 // A refused file leaves the greeting as it was, even one read before it.
 TEST_F(GreetingFile, RefusalsNameTheFileAndKeepTheGreeting) {
-  TextFile good("Hej"), bad("Hej\n\xff"), empty("");
+  std::string good = tempFile("good.txt", "Hej"), bad = tempFile("bad.txt", "Hej\n\xff"),
+              empty = tempFile("empty.txt", "");
   char why[1024];
-  ASSERT_TRUE(readGreeting(good.path.c_str(), why, sizeof why)) << why;
+  ASSERT_TRUE(readGreeting(good.c_str(), why, sizeof why)) << why;
   struct {
     std::string path, reason;
   } cases[] = {
-      {bad.path, bad.path + ": invalid UTF-8 at byte offset 4"},
-      {empty.path, empty.path + ": no character that falls: the text is empty or only spaces"},
+      {bad, bad + ": invalid UTF-8 at byte offset 4"},
+      {empty, empty + ": no character that falls: the text is empty or only spaces"},
       {"/nonexistent/greeting.txt",
        "cannot read the greeting \"/nonexistent/greeting.txt\": No such file or directory"},
       {"/tmp", "cannot read the greeting \"/tmp\": Is a directory"},
@@ -347,10 +360,10 @@ TEST_F(GreetingFile, RefusalsNameTheFileAndKeepTheGreeting) {
 
 // A file far beyond the longest text is refused from its first bytes alone.
 TEST_F(GreetingFile, AHugeFileIsRefusedAsTooLong) {
-  TextFile huge(std::string(8 * maxGreetingLength, 'a'));
+  std::string huge = tempFile("huge.txt", std::string(8 * maxGreetingLength, 'a'));
   char why[1024];
-  EXPECT_FALSE(readGreeting(huge.path.c_str(), why, sizeof why));
-  EXPECT_EQ(std::string(why), huge.path + ": more than 65536 characters");
+  EXPECT_FALSE(readGreeting(huge.c_str(), why, sizeof why));
+  EXPECT_EQ(std::string(why), huge + ": more than 65536 characters");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "decode.h"
 #include "engine.h"
-#include "regularfile.h"
+#include "openfile.h"
 
 // The whole file, read only while it stays within the size limit (it may grow as it is read).
 static EngineResult readFile(const char *path, std::vector<unsigned char> &bytes) {

@@ -1,4 +1,4 @@
-// glresolve.cpp - the GL entry points through SDL, which knows the system's GL library.
+// glresolve_sdl.cpp - the GL entry points through SDL, which knows the system's GL library.
 #include <SDL.h>
 
 #include "glapi.h"

@@ -1,13 +1,15 @@
-// regularfile_posix.cpp - opens a file only if it is a regular one. The open itself does not
-// wait: O_NONBLOCK keeps a FIFO without a writer from blocking, and O_NOCTTY keeps a terminal
-// from becoming ours; neither changes how a regular file reads.
+// openfile_posix.cpp - file names are bytes, UTF-8 as the user typed them. The regular-file
+// open does not wait: O_NONBLOCK keeps a FIFO without a writer from blocking, and O_NOCTTY
+// keeps a terminal from becoming ours; neither changes how a regular file reads.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "regularfile.h"
+#include "openfile.h"
+
+FILE *openForReading(const char *path) { return fopen(path, "rb"); }
 
 static FileRefusal kindOf(mode_t mode) {
   if (S_ISREG(mode)) return FileRefusal::None;

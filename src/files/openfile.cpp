@@ -1,5 +1,5 @@
-// regularfile.cpp - what each refusal of a file says, the same on every platform.
-#include "regularfile.h"
+// openfile.cpp - what each refusal of a file says, the same on every platform.
+#include "openfile.h"
 
 const char *fileRefusalText(FileRefusal refusal) {
   switch (refusal) {

@@ -1,13 +1,14 @@
-// regularfile_test.cpp - the regular-file opener with names in several scripts, natively and
-// as a Windows program under Wine, and the paths it refuses on every platform.
+// openfile_test.cpp - the file opener with names in several scripts, natively and as a
+// Windows program under Wine, and the paths the regular-file open refuses on every platform.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 
-#include "regularfile.h"
+#include "openfile.h"
 
 namespace fs = std::filesystem;
 
@@ -41,18 +42,29 @@ class RegularFile : public testing::Test {
   }
 };
 
+// The whole of the file, read to its end.
+static std::string readAll(FILE *file) {
+  std::string bytes;
+  char part[512];
+  for (size_t n; (n = fread(part, 1, sizeof part, file)) > 0;) bytes.append(part, n);
+  fclose(file);
+  return bytes;
+}
+
 TEST_F(RegularFile, OpensNamesInAnyScriptWithTheirSize) {
   for (const char *name : {"plain.ogg", "Привет.ogg", "新年快乐.png", "Ünïcödé ñame.txt"}) {
     SCOPED_TRACE(name);
-    std::string path = write(name, std::string(1234, 'x') + "y");
+    std::string bytes = std::string(1234, 'x') + "y";
+    std::string path = write(name, bytes);
     Opened o = openUtf8(path);
     ASSERT_NE(o.file, nullptr);
     EXPECT_EQ(o.refusal, FileRefusal::None);
     EXPECT_EQ(o.size, 1235);
-    char bytes[2000];
-    EXPECT_EQ(fread(bytes, 1, sizeof bytes, o.file), 1235u);
-    EXPECT_EQ(bytes[1234], 'y');
-    fclose(o.file);
+    EXPECT_EQ(readAll(o.file), bytes);
+    // The opener of any file reaches the same name.
+    FILE *any = openForReading(path.c_str());
+    ASSERT_NE(any, nullptr);
+    EXPECT_EQ(readAll(any), bytes);
   }
 }
 
@@ -75,5 +87,15 @@ TEST_F(RegularFile, RefusesWhatIsNoRegularFile) {
     EXPECT_EQ(o.file, nullptr);
     EXPECT_EQ(o.refusal, c.refusal);
     if (o.file) fclose(o.file);
+  }
+  // The opener of any file finds none of the names that are not there.
+  for (const auto &c : cases) {
+    if (c.refusal != FileRefusal::Missing) continue;
+    SCOPED_TRACE(c.what);
+    errno = 0;
+    FILE *any = openForReading(c.path.c_str());
+    EXPECT_EQ(any, nullptr);
+    EXPECT_NE(errno, 0);
+    if (any) fclose(any);
   }
 }

@@ -1,6 +1,6 @@
-// regularfile_win.cpp - opens a file only if it is a regular one. Windows has no FIFOs in the
-// file system; its devices (NUL, CON) and folders are refused by their kind. The UTF-8 path
-// is opened through the wide API, so that names in any script are found.
+// openfile_win.cpp - the UTF-8 name in UTF-16 through the wide API, which reaches every file
+// name (the narrow one only those of the ANSI code page). Windows has no FIFOs in the file
+// system; the regular-file open refuses its devices (NUL, CON) and folders by their kind.
 #include <windows.h>
 
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "regularfile.h"
+#include "openfile.h"
 
 // The path in UTF-16; empty when it is no valid UTF-8.
 static std::vector<wchar_t> widePath(const char *path) {
@@ -18,6 +18,15 @@ static std::vector<wchar_t> widePath(const char *path) {
       !MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide.data(), length))
     wide.clear();
   return wide;
+}
+
+FILE *openForReading(const char *path) {
+  std::vector<wchar_t> wide = widePath(path);
+  if (wide.empty()) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  return _wfopen(wide.data(), L"rb");
 }
 
 static FileRefusal kindOf(unsigned short mode) {
