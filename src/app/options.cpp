@@ -3,9 +3,13 @@
 // screen.
 #include <getopt.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "app.h"
 #include "buildinfo.h"
 #include "glyphcells.h"
+#include "printable.h"
 #include "process.h"
 
 static const char usage[] =
@@ -48,7 +52,11 @@ WindowMode readOptions(int argc, char **argv) {
   // the sheet is written, 1 when it cannot be.
   if (glyphSheet) {
     drawGlyphCells();
-    endProgram(writeGlyphSheet(glyphSheet) ? 0 : 1);
+    errno = 0;
+    if (writeGlyphSheet(glyphSheet)) endProgram(0);
+    int error = errno;
+    endProgram(1, stderr, "ruvo: cannot write the glyph sheet \"%s\"%s%s\n",
+               printable(glyphSheet).c_str(), error ? ": " : "", error ? strerror(error) : "");
   }
   return mode;
 }

@@ -7,6 +7,7 @@
 #include <stb_image_write.h>
 #include <utf8proc.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -170,8 +171,9 @@ bool writeGlyphSheet(const char *path) {
     }
   }
   written = written && stbi_write_png(path, sheetWidth, sheetHeight, 4, sheet, (int)stride) != 0;
-  if (!written) fprintf(stderr, "cannot write the glyph sheet \"%s\"\n", path);
+  int error = errno;  // the cause, for the caller's message
   free(sheet);
   stbi_image_free(atlas);
+  errno = error;
   return written;
 }

@@ -29,8 +29,8 @@ void drawGlyphCells();
 void loadGlyphCells();
 // Writes the sheet of the greeting's distinct characters, in order of first appearance, as a
 // PNG of glyphCellPx cells, 16 a row, each as drawn: a code page character its atlas cell
-// (from img/fona.png, at half size), any other its glyph cell (drawGlyphCells first). False,
-// with a line on standard error, when it cannot be written.
+// (from img/fona.png, at half size), any other its glyph cell (drawGlyphCells first). False
+// when it cannot be written, errno then saying why where the system did.
 bool writeGlyphSheet(const char *path);
 
 // What a platform's text stack draws (glyphfont_ft.cpp on Linux, _web, _win): one character

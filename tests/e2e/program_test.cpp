@@ -136,6 +136,11 @@ TEST(ProgramCommandLine, HelpAndRefusedGreetingsEndBeforeAnythingStarts) {
       {{"--\x1b[2J"}, 2, "", "ruvo: unknown option \"--<U+001B>[2J\""},
       {{"--greeting"}, 2, "", "ruvo: --greeting wants a FILE"},
       {{"--glyphs"}, 2, "", "ruvo: --glyphs wants a file name for the PNG\n"},
+      {{"--glyphs", "/nonexistent/\n.png"},
+       1,
+       "",
+       "ruvo: cannot write the glyph sheet \"/nonexistent/<U+000A>.png\": No such file or "
+       "directory\n"},
       {{"--greeting=" + bad, "--greeting", bad}, 2, "", "ruvo: one --greeting only\n"},
       {{"--greeting=" + bad}, 2, "", "ruvo: " + bad + ": invalid UTF-8 at byte offset 3\n"},
       {{"--greeting", "/nonexistent/\n.txt"},
