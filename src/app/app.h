@@ -46,15 +46,21 @@ void holdBlackScreen(uint32_t ms);
 bool holdIsOver(uint32_t start, uint32_t ms);
 
 // Platform edges, each in a sibling file per system:
-//   watchStopSignals()    from now on the system's stop signals (SIGINT, SIGTERM, SIGHUP) only
-//                         ask the program to stop (signals_posix.cpp, signals_win.cpp)
-//   stopRequested()       whether one has come
+//   watchStopSignals(how) from now on the system's stop signals (SIGINT, SIGTERM, SIGHUP;
+//                         Ctrl+C on Windows) end the process as `how` says
+//                         (signals_posix.cpp, signals_win.cpp)
+//   stopRequested()       whether one has come since they only ask
 //   chooseVideoDrivers()  the video drivers SDL may try (display_posix.cpp, display_sdl.cpp)
 //   videoInitFailure()    why SDL's video did not start, in words
 //   quietSoundLibrary()   the sound system's library keeps its complaints to itself, so that
 //                         a missing device costs one line of the program's own (sound_posix.cpp,
 //                         sound_sdl.cpp)
-void watchStopSignals();
+enum StopEnding {
+  StopEndsRun,       // at once, status 0, as a close request ends a run
+  StopEndsBySignal,  // at once, by the signal's default action: a job cut short
+  StopAsks           // only asks: the shell ends at its next step (endIfAsked)
+};
+void watchStopSignals(StopEnding how);
 bool stopRequested();
 void chooseVideoDrivers();
 const char *videoInitFailure();

@@ -47,6 +47,7 @@ WindowMode readOptions(int argc, char **argv) {
     if (found == 1 || found == '?') mode = Windowed;  // a word, or one like "-x"
   }
   if (optind < argc) mode = Windowed;  // the words after "--"
+  if (glyphSheet) watchStopSignals(StopEndsBySignal);
   takeGreeting(greeting);
   // "--glyphs OUT.png": the greeting's glyph sheet (glyphcells.h) instead of a run: 0 when
   // the sheet is written, 1 when it cannot be.

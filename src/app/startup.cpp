@@ -19,9 +19,12 @@ void endForVideo(VideoOutcome outcome, const char *reason) {
 void endForDisplay(const char *line) { endProgram(1, stderr, "%s\n", line); }
 
 void startUp(int argc, char **argv) {
-  watchStopSignals();
+  // The greeting is read and a glyph sheet drawn with nothing to undo; from the video's
+  // start on, the screen is given back through SDL_Quit.
+  watchStopSignals(StopEndsRun);
   watchDisplayErrors(endForDisplay);
   WindowMode mode = readOptions(argc, argv);
+  watchStopSignals(StopAsks);
   connectWorldSound();
   setupRamps();
   // Only drivers that show a picture: without a display SDL would otherwise fall back to

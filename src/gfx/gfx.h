@@ -72,7 +72,8 @@ void uploadTexture(const char *fileName, int clamp);
 // their mip chain; name is the pixels' name in a report.
 void uploadPixels(const char *name, uint8_t *pixels, int w, int h, int clamp);
 // Called between the long steps of an upload (after decoding, after each channel of the mip
-// chain), so that a large image keeps no request to stop waiting; may end the process.
+// chain) and before each glyph cell is drawn, so that a large image or a greeting of many
+// characters keeps no request to stop waiting; may end the process.
 extern void (*betweenUploadSteps)();
 
 // The images drawFrame draws: "img/l0.png" to "img/l2.png" into layerTex and the glyph

@@ -16,6 +16,7 @@
 #include "gfx.h"
 #include "greetingfile.h"
 #include "imagefile.h"
+#include "printable.h"
 
 // The em of the atlas's letters in its 64 px cells: DejaVu Sans Bold at the scale that fits
 // its largest letter (W) into 56 px. A glyph cell takes the same em at half the size, and
@@ -34,24 +35,49 @@ bool glyphInColour(int32_t cell) {
   return cell >= 0 && cell < maxGreetingCharacters && inColour[cell];
 }
 
+// The source pixels of one target pixel along an axis, [first, end), and how much of each
+// lies inside it. An ink box as wide as the text stacks' canvases (768 px) fitted into the
+// ink limit spans 28 columns a target pixel, an atlas cell 3.
+static const int32_t maxSourceSpan = 64;
+struct Span {
+  int32_t first, end;
+  float share[maxSourceSpan];
+};
+
+// Target pixel t covers [origin + t * step, origin + (t + 1) * step) of a source whose ink
+// lies within [lo, hi).
+static void spansOf(float origin, float step, int32_t lo, int32_t hi, Span *spans) {
+  for (int32_t t = 0; t < glyphCellPx; ++t) {
+    float from = origin + (float)t * step, to = from + step;
+    Span &s = spans[t];
+    s.first = (int32_t)fmaxf((float)lo, floorf(from));
+    s.end = (int32_t)fminf((float)hi, ceilf(to));
+    for (int32_t i = s.first; i < s.end; ++i)
+      s.share[i - s.first] = fminf(to, (float)i + 1.0f) - fmaxf(from, (float)i);
+  }
+}
+
 // One glyphCellPx square of straight RGBA, from the premultiplied source: target pixel
 // (tx, ty) averages the source area [ox + tx * step, ox + (tx + 1) * step) by the same in y,
-// each source pixel weighted by how much of it lies inside.
-static void resample(const uint8_t *src, int32_t w, int32_t h, float ox, float oy, float step,
-                     uint8_t *cell, size_t cellStride) {
+// each source pixel weighted by how much of it lies inside. Only the ink box is read: a
+// transparent source pixel (all zero, being premultiplied) adds nothing.
+static void resample(const CharacterImage &src, float ox, float oy, float step, uint8_t *cell,
+                     size_t cellStride) {
+  static Span columns[glyphCellPx], rows[glyphCellPx];
+  spansOf(ox, step, src.x0, src.x1, columns);
+  spansOf(oy, step, src.y0, src.y1, rows);
+  size_t w = (size_t)src.width;
   for (int32_t ty = 0; ty < glyphCellPx; ++ty) {
-    float y0 = oy + (float)ty * step, y1 = y0 + step;
-    int32_t syFirst = (int32_t)fmaxf(0.0f, floorf(y0)), syEnd = (int32_t)fminf((float)h, ceilf(y1));
+    const Span &row = rows[ty];
     for (int32_t tx = 0; tx < glyphCellPx; ++tx) {
-      float x0 = ox + (float)tx * step, x1 = x0 + step;
-      int32_t sxFirst = (int32_t)fmaxf(0.0f, floorf(x0));
-      int32_t sxEnd = (int32_t)fminf((float)w, ceilf(x1));
+      const Span &column = columns[tx];
       float sum[4] = {0, 0, 0, 0};
-      for (int32_t sy = syFirst; sy < syEnd; ++sy) {
-        float wy = fminf(y1, (float)sy + 1.0f) - fmaxf(y0, (float)sy);
-        const uint8_t *p = src + ((size_t)sy * (size_t)w + (size_t)sxFirst) * 4;
-        for (int32_t sx = sxFirst; sx < sxEnd; ++sx, p += 4) {
-          float weight = wy * (fminf(x1, (float)sx + 1.0f) - fmaxf(x0, (float)sx));
+      for (int32_t sy = row.first; sy < row.end; ++sy) {
+        float wy = row.share[sy - row.first];
+        const uint8_t *p = src.pixels + ((size_t)sy * w + (size_t)column.first) * 4;
+        for (int32_t sx = column.first; sx < column.end; ++sx, p += 4) {
+          if (p[3] == 0) continue;
+          float weight = wy * column.share[sx - column.first];
           for (int c = 0; c < 4; ++c) sum[c] += weight * (float)p[c];
         }
       }
@@ -72,7 +98,7 @@ static void fitCharacter(const CharacterImage &image, uint8_t *cell) {
   float scale = (float)glyphCellPx / atlasCellPx * atlasEmPx / image.emPx;
   if (fmaxf(w, h) * scale > inkLimit) scale = inkLimit / fmaxf(w, h);
   float step = 1.0f / scale, half = (float)glyphCellPx * 0.5f * step;
-  resample(image.pixels, image.width, image.height, (float)(image.x0 + image.x1) * 0.5f - half,
+  resample(image, (float)(image.x0 + image.x1) * 0.5f - half,
            (float)(image.y0 + image.y1) * 0.5f - half, step, cell, (size_t)glyphPageSide * 4);
 }
 
@@ -100,17 +126,23 @@ void drawGlyphCells() {
   for (int32_t i = 0; i < g->characterCount; ++i) {
     const GreetingCharacter &c = g->characters[i];
     if (c.glyph == 0) continue;
+    betweenUploadSteps();
+    // The first maxClusterCodePoints code points: shaping is quadratic in a pile of marks.
+    const utf8proc_uint8_t *bytes = (const utf8proc_uint8_t *)g->text + c.start;
+    utf8proc_int32_t first = 0, point;
+    int32_t size = 0;
+    for (int32_t n = 0; n < maxClusterCodePoints && size < c.size; ++n)
+      size += (int32_t)utf8proc_iterate(bytes + size, c.size - size, n == 0 ? &first : &point);
     CharacterImage image;
-    if (drawCharacter(g->text + c.start, c.size, atlasEmPx, &image)) {
+    if (drawCharacter((const char *)bytes, size, atlasEmPx, &image)) {
       inColour[c.glyph - 1] = image.colour;
       fitCharacter(image, cellPixels(c.glyph - 1));
       continue;
     }
-    utf8proc_int32_t first = 0;
-    utf8proc_iterate((const utf8proc_uint8_t *)g->text + c.start, c.size, &first);
-    fprintf(stderr,
-            "\"%.*s\" (U+%04X): no font draws this character; its discs fall without a face\n",
-            (int)c.size, g->text + c.start, (unsigned)first);
+    char shown[8] = {};
+    utf8proc_encode_char(first, (utf8proc_uint8_t *)shown);
+    fprintf(stderr, "U+%04X '%s': no font draws this character; its discs fall without a face\n",
+            (unsigned)first, printable(shown).c_str());
   }
 }
 
@@ -125,7 +157,8 @@ void loadGlyphCells() {
 static void atlasCell(const uint8_t *premultiplied, int32_t side, int32_t code, uint8_t *cell,
                       size_t stride) {
   float cellSide = (float)side / 16.0f;
-  resample(premultiplied, side, side, (float)(code & 15) * cellSide, (float)(code >> 4) * cellSide,
+  CharacterImage atlas = {premultiplied, side, side, 0, 0, side, side, 0.0f, false};
+  resample(atlas, (float)(code & 15) * cellSide, (float)(code >> 4) * cellSide,
            cellSide / (float)glyphCellPx, cell, stride);
 }
 

@@ -8,9 +8,11 @@
 #include <hb.h>
 #include <utf8proc.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "glyphcells.h"
+#include "greetingfile.h"
 
 // The canvas a character is drawn on: room for a few emoji side by side (a sequence that a
 // font does not join) at the colour font's size; ink beyond it is cut off.
@@ -23,14 +25,17 @@ static FcFontSet *textFonts, *emojiFonts;
 static FT_Library library;
 static bool ready, unusable;
 
-// Faces opened so far, by pattern, each with its HarfBuzz font.
-static const int32_t faceCapacity = 64;
+// The faces open, by pattern, each with its HarfBuzz font and when it was last used: a
+// greeting may mix more scripts than there are slots, so the one unused longest is closed to
+// make room.
+static const int32_t faceCapacity = 16;
 static struct {
   FcPattern *pattern;
   FT_Face face;
   hb_font_t *font;
+  uint64_t lastUse;
 } faces[faceCapacity];
-static int32_t faceCount;
+static uint64_t faceUses;
 
 static FcFontSet *sortedFonts(const char *families) {
   FcPattern *pattern = FcNameParse((const FcChar8 *)families);
@@ -67,41 +72,82 @@ static bool wantsEmoji(const utf8proc_int32_t *points, int32_t count) {
                                   boundclass == UTF8PROC_BOUNDCLASS_E_ZWG);
 }
 
-// The first font of set whose characters include every visible code point; failing that,
-// the first that has the first visible one.
-static FcPattern *fontFor(FcFontSet *set, const utf8proc_int32_t *points, int32_t count) {
-  if (!set) return nullptr;
+// The first font of set whose characters include every one of the count visible code
+// points; failing that, the first that has the first of them.
+static FcPattern *fontFor(FcFontSet *set, const utf8proc_int32_t *visible, int32_t count) {
+  if (!set || count == 0) return nullptr;
   FcPattern *partial = nullptr;
   for (int f = 0; f < set->nfont; ++f) {
     FcCharSet *chars;
     if (FcPatternGetCharSet(set->fonts[f], FC_CHARSET, 0, &chars) != FcResultMatch) continue;
-    bool all = true, first = false, seenVisible = false;
-    for (int32_t i = 0; i < count; ++i) {
-      if (utf8proc_get_property(points[i])->ignorable) continue;
-      bool has = FcCharSetHasChar(chars, (FcChar32)points[i]);
-      if (!seenVisible) first = has;
-      seenVisible = true;
-      all = all && has;
-    }
-    if (all && seenVisible) return set->fonts[f];
-    if (first && !partial) partial = set->fonts[f];
+    if (!FcCharSetHasChar(chars, (FcChar32)visible[0])) continue;
+    int32_t i = 1;
+    while (i < count && FcCharSetHasChar(chars, (FcChar32)visible[i])) ++i;
+    if (i == count) return set->fonts[f];
+    if (!partial) partial = set->fonts[f];
   }
   return partial;
 }
 
-// The face slot of a font, opened on first use; -1 when it cannot be.
+// Glyphs rendered lately, by face, glyph and em: a character's marks, and the marks and
+// letters of its neighbours, come again and again.
+static const int32_t renderedCapacity = 32;
+static struct RenderedGlyph {
+  FT_Face face;
+  unsigned int glyph;
+  float em;
+  FT_Bitmap bitmap;  // its buffer a copy of FreeType's
+  int32_t left, top;
+} renderedGlyphs[renderedCapacity];
+static int32_t renderedNext;
+
+static void forgetRendered(FT_Face face) {
+  for (RenderedGlyph &g : renderedGlyphs)
+    if (g.face == face) g.face = nullptr;
+}
+
+// Glyph of face (set to em) rendered, coverage or colour; null when it cannot be.
+static const RenderedGlyph *rendered(FT_Face face, unsigned int glyph, float em) {
+  for (const RenderedGlyph &g : renderedGlyphs)
+    if (g.face == face && g.glyph == glyph && g.em == em) return &g;
+  FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_NO_HINTING | (FT_HAS_COLOR(face) ? FT_LOAD_COLOR : 0);
+  if (FT_Load_Glyph(face, glyph, flags) != 0) return nullptr;
+  const FT_GlyphSlot slot = face->glyph;
+  size_t size = (size_t)slot->bitmap.rows * (size_t)abs(slot->bitmap.pitch);
+  uint8_t *copy = (uint8_t *)malloc(size ? size : 1);
+  if (!copy) return nullptr;
+  memcpy(copy, slot->bitmap.buffer, size);
+  RenderedGlyph &g = renderedGlyphs[renderedNext];
+  renderedNext = (renderedNext + 1) % renderedCapacity;
+  free(g.bitmap.buffer);
+  g = {face, glyph, em, slot->bitmap, slot->bitmap_left, slot->bitmap_top};
+  g.bitmap.buffer = copy;
+  return &g;
+}
+
+// The face slot of a font, opened when it is not open; -1 when it cannot be.
 static int32_t openFace(FcPattern *pattern) {
-  for (int32_t i = 0; i < faceCount; ++i)
-    if (faces[i].pattern == pattern) return i;
+  int32_t slot = 0;
+  for (int32_t i = 0; i < faceCapacity; ++i) {
+    if (faces[i].pattern == pattern) {
+      faces[i].lastUse = ++faceUses;
+      return i;
+    }
+    if (faces[i].lastUse < faces[slot].lastUse) slot = i;
+  }
   FcChar8 *file;
   int index = 0;
-  if (faceCount == faceCapacity || FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch)
-    return -1;
+  if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch) return -1;
   FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
   FT_Face face;
   if (FT_New_Face(library, (const char *)file, index, &face) != 0) return -1;
-  faces[faceCount] = {pattern, face, hb_ft_font_create_referenced(face)};
-  return faceCount++;
+  if (faces[slot].pattern) {
+    forgetRendered(faces[slot].face);
+    hb_font_destroy(faces[slot].font);  // the font's reference to the face,
+    FT_Done_Face(faces[slot].face);     // then the slot's own
+  }
+  faces[slot] = {pattern, face, hb_ft_font_create_referenced(face), ++faceUses};
+  return slot;
 }
 
 // The em the face is set to: emPx for an outline font, the nearest strike of a bitmap one.
@@ -117,6 +163,15 @@ static float setSize(FT_Face face, float emPx) {
       best = i;
   FT_Select_Size(face, best);
   return (float)face->available_sizes[best].y_ppem / 64.0f;
+}
+
+// The canvas is clear outside the ink box of the character drawn last.
+static CharacterImage inked;
+
+static void clearInk() {
+  for (int32_t y = inked.y0; y < inked.y1; ++y)
+    memset(canvas + ((size_t)y * canvasWidth + (size_t)inked.x0) * 4, 0,
+           (size_t)(inked.x1 - inked.x0) * 4);
 }
 
 // The glyph just rendered, over the canvas at (left, top), widening the ink box.
@@ -152,19 +207,23 @@ static void blit(const FT_Bitmap &bitmap, int32_t left, int32_t top, CharacterIm
 
 bool drawCharacter(const char *utf8, int32_t size, float emPx, CharacterImage *image) {
   if (!setUp()) return false;
-  // Its first 64 code points choose the font (a longer character is a pile of marks).
-  utf8proc_int32_t points[64];
+  // Its first code points choose the font (glyphcells.cpp hands no more).
+  utf8proc_int32_t points[maxClusterCodePoints];
   int32_t count = 0;
-  for (int32_t at = 0; at < size && count < 64; ++count) {
+  for (int32_t at = 0; at < size && count < maxClusterCodePoints; ++count) {
     utf8proc_ssize_t n =
         utf8proc_iterate((const utf8proc_uint8_t *)utf8 + at, size - at, &points[count]);
     if (n <= 0) return false;
     at += (int32_t)n;
   }
   if (count == 0) return false;
+  utf8proc_int32_t visible[maxClusterCodePoints];
+  int32_t visibleCount = 0;
+  for (int32_t i = 0; i < count; ++i)
+    if (!utf8proc_get_property(points[i])->ignorable) visible[visibleCount++] = points[i];
   FcPattern *font = nullptr;
-  if (wantsEmoji(points, count)) font = fontFor(emojiFonts, points, count);
-  if (!font) font = fontFor(textFonts, points, count);
+  if (wantsEmoji(points, count)) font = fontFor(emojiFonts, visible, visibleCount);
+  if (!font) font = fontFor(textFonts, visible, visibleCount);
   int32_t slot = font ? openFace(font) : -1;
   if (slot < 0) return false;
   FT_Face face = faces[slot].face;
@@ -181,21 +240,19 @@ bool drawCharacter(const char *utf8, int32_t size, float emPx, CharacterImage *i
   hb_position_t advance = 0;
   for (unsigned int i = 0; i < glyphCount; ++i) advance += pos[i].x_advance;
 
-  memset(canvas, 0, sizeof canvas);
+  clearInk();
   *image = {canvas, canvasWidth, canvasHeight, canvasWidth, canvasHeight, 0, 0, drawnEm, false};
   bool drawn = false;
-  FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_NO_HINTING | (FT_HAS_COLOR(face) ? FT_LOAD_COLOR : 0);
   hb_position_t pen = (canvasWidth * 64 - advance) / 2;  // 26.6 pixels, the run centred
   for (unsigned int i = 0; i < glyphCount; ++i) {
     drawn = drawn || info[i].codepoint != 0;
-    if (FT_Load_Glyph(face, info[i].codepoint, flags) == 0) {
-      FT_GlyphSlot g = face->glyph;
-      blit(g->bitmap, (pen + pos[i].x_offset) / 64 + g->bitmap_left,
-           baseline - pos[i].y_offset / 64 - g->bitmap_top, image);
-    }
+    if (const RenderedGlyph *g = rendered(face, info[i].codepoint, drawnEm))
+      blit(g->bitmap, (pen + pos[i].x_offset) / 64 + g->left,
+           baseline - pos[i].y_offset / 64 - g->top, image);
     pen += pos[i].x_advance;
   }
   hb_buffer_destroy(buffer);
+  inked = *image;
   // A character that the font only has as the missing glyph is no character drawn.
   return drawn;
 }

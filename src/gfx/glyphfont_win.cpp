@@ -9,6 +9,10 @@
 #include <cstring>
 
 #include "glyphcells.h"
+#include "greetingfile.h"
+
+// A character's UTF-16 units: glyphcells.cpp hands at most maxClusterCodePoints code points.
+static const int unitCapacity = 2 * maxClusterCodePoints;
 
 static const int32_t canvasWidth = 768, canvasHeight = 256, baseline = 184;
 static uint8_t canvas[canvasWidth * canvasHeight * 4];
@@ -88,14 +92,14 @@ static bool selectFace(int32_t f, float emPx) {
 
 // Whether face f has every one of the count UTF-16 units.
 static bool covers(int32_t f, float emPx, const wchar_t *units, int count) {
-  WORD glyphs[128];
+  WORD glyphs[unitCapacity];
   return selectFace(f, emPx) && ScriptGetCMap(dc, &faces[f].cache, units, count, 0, glyphs) == S_OK;
 }
 
 bool drawCharacter(const char *utf8, int32_t size, float emPx, CharacterImage *image) {
   if (!setUp()) return false;
-  wchar_t text[128], visible[128];
-  int length = MultiByteToWideChar(CP_UTF8, 0, utf8, size, text, 127);
+  wchar_t text[unitCapacity], visible[unitCapacity];
+  int length = MultiByteToWideChar(CP_UTF8, 0, utf8, size, text, unitCapacity);
   if (length <= 0) return false;
   // The visible code points choose the font; the whole character is shaped.
   int visibleLength = 0;

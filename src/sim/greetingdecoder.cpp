@@ -172,21 +172,56 @@ static bool splitCharacters(DecodedGreeting *g, int32_t textSize, char *why, siz
   return true;
 }
 
+// The combining marks (code points of a nonzero combining class) of c's canonical
+// decomposition: *leading before its first starter, *trailing after its last; false when it
+// has no starter, all its marks then counted in *leading.
+static bool hasStarter(int32_t c, int32_t *leading, int32_t *trailing) {
+  utf8proc_int32_t parts[8];
+  utf8proc_int32_t ignored = 0;
+  utf8proc_ssize_t count = utf8proc_decompose_char(c, parts, 8, UTF8PROC_DECOMPOSE, &ignored);
+  if (count < 1 || count > 8) parts[0] = c, count = 1;
+  *leading = *trailing = 0;
+  bool starter = false;
+  for (utf8proc_ssize_t i = 0; i < count; ++i) {
+    if (utf8proc_get_property(parts[i])->combining_class == 0) {
+      starter = true;
+      *trailing = 0;
+    } else {
+      ++*(starter ? trailing : leading);
+    }
+  }
+  return starter;
+}
+
 bool decodeGreeting(const unsigned char *bytes, size_t size, DecodedGreeting *out, char *why,
                     size_t whySize) {
   size_t at = 0;
   // A byte-order mark, which some editors put at the start of a UTF-8 file, is no character.
   if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) at = 3;
+  // The text checked and copied, each run of marks cut to its first maxClusterCodePoints:
+  // normalisation sorts a run by combining class in time quadratic in its length.
+  unsigned char *kept = (unsigned char *)malloc(size - at + 1);
+  if (!kept) return refuseGreeting(why, whySize, "out of memory");
+  size_t keptSize = 0;
+  int32_t run = 0;
   for (size_t i = at; i < size;) {
     utf8proc_int32_t c;
     utf8proc_ssize_t n = utf8proc_iterate(bytes + i, (utf8proc_ssize_t)(size - i), &c);
-    if (n < 0)
+    if (n < 0) {
+      free(kept);
       return refuseGreeting(why, whySize, "invalid UTF-8 at byte offset %lu", (unsigned long)i);
+    }
+    int32_t leading, trailing;
+    bool starter = hasStarter(c, &leading, &trailing);
+    bool keep = starter || run + leading <= maxClusterCodePoints;
+    run = starter ? trailing : run + (keep ? leading : 0);
+    if (keep) memcpy(kept + keptSize, bytes + i, (size_t)n), keptSize += (size_t)n;
     i += (size_t)n;
   }
   utf8proc_uint8_t *nfc = nullptr;
-  utf8proc_ssize_t nfcSize = utf8proc_map(bytes + at, (utf8proc_ssize_t)(size - at), &nfc,
+  utf8proc_ssize_t nfcSize = utf8proc_map(kept, (utf8proc_ssize_t)keptSize, &nfc,
                                           (utf8proc_option_t)(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  free(kept);
   if (nfcSize < 0) return refuseGreeting(why, whySize, "%s", utf8proc_errmsg(nfcSize));
   free(out->text);
   out->text = (char *)nfc;

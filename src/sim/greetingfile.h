@@ -17,12 +17,18 @@
 // holds a control character or a noncharacter (its U+ code, line and column), has no
 // character that falls (empty or only spaces), is longer than maxGreetingLength or has more
 // than maxGreetingCharacters distinct characters.
+//
+// Work stays linear in the text's length whatever its shape: a run of combining marks (code
+// points of a nonzero combining class) keeps its first maxClusterCodePoints marks, the rest
+// dropped before normalisation, and a character is drawn from its first maxClusterCodePoints
+// code points (a longer one is a pile of marks or joined emoji that no font shows whole).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 constexpr int32_t maxGreetingLength = 65536;
 constexpr int32_t maxGreetingCharacters = 4096;
+constexpr int32_t maxClusterCodePoints = 64;
 
 // One distinct character of a greeting.
 struct GreetingCharacter {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <unistd.h>
+#include <utf8proc.h>
 
 #include <cstring>
 #include <string>
@@ -123,11 +124,147 @@ TEST(GlyphCellsOfTheUnknown, WarnOnceAndStayEmpty) {
   testing::internal::CaptureStderr();
   drawCellsOf("新\U000E0001x\u0378\u0378年");  // an unassigned Greek code, twice
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err,
-            "\"\u0378\" (U+0378): no font draws this character; its discs fall without a face\n");
+  EXPECT_EQ(err, "U+0378 '\u0378': no font draws this character; its discs fall without a face\n");
   EXPECT_GT(inkOf(0).alpha, 0);
   EXPECT_EQ(inkOf(1).alpha, 0);
   EXPECT_GT(inkOf(2).alpha, 0);
+}
+
+// However long the character, its warning is one short line naming its first code point.
+TEST(GlyphCellsOfTheUnknown, NameTheFirstCodePointOfALongCharacter) {
+  std::string text = "\u0378";
+  for (int i = 0; i < 20000; ++i) text += "\u200D";
+  testing::internal::CaptureStderr();
+  drawCellsOf(text);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "U+0378 '\u0378': no font draws this character; its discs fall without a face\n");
+}
+
+std::string utf8(int32_t c) {
+  char bytes[4];
+  return std::string(bytes, (size_t)utf8proc_encode_char(c, (utf8proc_uint8_t *)bytes));
+}
+
+// A character longer than maxClusterCodePoints is drawn as its first code points are: a
+// chain of 100 joined emoji as the first 64 code points of it.
+TEST(GlyphCellsOfLongCharacters, AreDrawnFromTheirFirstCodePoints) {
+  std::string chain = utf8(0x1F468), head = chain;
+  for (int i = 1; i < 100; ++i) {
+    chain += utf8(0x200D) + utf8(0x1F468);
+    if (2 * i < maxClusterCodePoints) head += utf8(0x200D) + utf8(0x1F468);
+  }
+  drawCellsOf(chain);
+  ASSERT_EQ(decoded.glyphCount, 1);
+  std::string whole = cellBytes(0);
+  drawCellsOf(head);
+  EXPECT_EQ(whole, cellBytes(0));
+  EXPECT_GT(inkOf(0).alpha, 0);
+}
+
+// A greeting of more scripts than fonts a text stack might keep open: every character
+// drawn by its script's font, none reported missing.
+TEST(GlyphCellsOfManyScripts, DrawEveryCharacter) {
+  static const struct {
+    const char *script;
+    int32_t code;
+  } letters[] = {{"Adlam", 0x1E922},
+                 {"AnatolianHieroglyphs", 0x14400},
+                 {"Avestan", 0x10B00},
+                 {"Balinese", 0x1B05},
+                 {"Bamum", 0xA6A0},
+                 {"BassaVah", 0x16AD0},
+                 {"Batak", 0x1BC0},
+                 {"Bengali", 0x0995},
+                 {"Bhaiksuki", 0x11C00},
+                 {"Brahmi", 0x11005},
+                 {"Buginese", 0x1A00},
+                 {"Buhid", 0x1740},
+                 {"CanadianAboriginal", 0x1401},
+                 {"Carian", 0x102A0},
+                 {"CaucasianAlbanian", 0x10530},
+                 {"Chakma", 0x11103},
+                 {"Cham", 0xAA00},
+                 {"Cherokee", 0x13A0},
+                 {"Coptic", 0x2C80},
+                 {"Cuneiform", 0x12000},
+                 {"Cypriot", 0x10800},
+                 {"Deseret", 0x10400},
+                 {"Devanagari", 0x0915},
+                 {"Duployan", 0x1BC00},
+                 {"EgyptianHieroglyphs", 0x13000},
+                 {"Elbasan", 0x10500},
+                 {"Elymaic", 0x10FE0},
+                 {"Ethiopic", 0x1200},
+                 {"Glagolitic", 0x2C00},
+                 {"Gothic", 0x10330},
+                 {"Grantha", 0x11305},
+                 {"Gujarati", 0x0A95},
+                 {"GunjalaGondi", 0x11D60},
+                 {"Gurmukhi", 0x0A15},
+                 {"HanifiRohingya", 0x10D00},
+                 {"Hanunoo", 0x1720},
+                 {"Hatran", 0x108E0},
+                 {"ImperialAramaic", 0x10840},
+                 {"InscriptionalPahlavi", 0x10B60},
+                 {"InscriptionalParthian", 0x10B40},
+                 {"Javanese", 0xA984},
+                 {"Kaithi", 0x1108D},
+                 {"Kannada", 0x0C95},
+                 {"KayahLi", 0xA90A},
+                 {"Kharoshthi", 0x10A10},
+                 {"Khmer", 0x1780},
+                 {"Khojki", 0x11200},
+                 {"Khudawadi", 0x112B0},
+                 {"Lao", 0x0E81},
+                 {"Lepcha", 0x1C00},
+                 {"Limbu", 0x1901},
+                 {"LinearA", 0x10600},
+                 {"LinearB", 0x10000},
+                 {"Lisu", 0xA4D0},
+                 {"Lycian", 0x10280},
+                 {"Lydian", 0x10920},
+                 {"Mahajani", 0x11150},
+                 {"Malayalam", 0x0D15},
+                 {"Mandaic", 0x0840},
+                 {"Manichaean", 0x10AC0},
+                 {"Marchen", 0x11C72},
+                 {"MasaramGondi", 0x11D00},
+                 {"Medefaidrin", 0x16E60},
+                 {"MeeteiMayek", 0xABC0},
+                 {"MendeKikakui", 0x1E800},
+                 {"Meroitic", 0x109A0},
+                 {"Miao", 0x16F00},
+                 {"Modi", 0x11600},
+                 {"Mongolian", 0x1820},
+                 {"Mro", 0x16A40},
+                 {"Multani", 0x11280},
+                 {"Myanmar", 0x1000},
+                 {"NKo", 0x07CA},
+                 {"Nabataean", 0x10880},
+                 {"NewTaiLue", 0x1980},
+                 {"Newa", 0x11400},
+                 {"Nushu", 0x1B170},
+                 {"Ogham", 0x1681},
+                 {"OlChiki", 0x1C5A},
+                 {"OldHungarian", 0x10C80},
+                 {"OldItalic", 0x10300},
+                 {"OldNorthArabian", 0x10A80},
+                 {"OldPermic", 0x10350},
+                 {"OldPersian", 0x103A0},
+                 {"OldSogdian", 0x10F00},
+                 {"OldSouthArabian", 0x10A60},
+                 {"OldTurkic", 0x10C00},
+                 {"Oriya", 0x0B15},
+                 {"Osage", 0x104B0},
+                 {"Osmanya", 0x10480}};
+  std::string text;
+  for (const auto &letter : letters) text += utf8(letter.code);
+  testing::internal::CaptureStderr();
+  drawCellsOf(text);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_EQ(decoded.glyphCount, (int32_t)(sizeof letters / sizeof letters[0]));
+  for (int32_t cell = 0; cell < decoded.glyphCount; ++cell)
+    EXPECT_GT(inkOf(cell).alpha, 255 * 4) << letters[cell].script;
 }
 
 // The sheet: one cell per distinct character that falls, 16 a row, the code page's from the

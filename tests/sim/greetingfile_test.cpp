@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "greetingfile.h"
 #include "sim.h"
@@ -252,6 +253,49 @@ TEST(Decoder, HoldsUpToTheLimitOfDistinctCharacters) {
   EXPECT_STREQ(why,
                "line 2, column 4097: \"a\" (U+0061) is one distinct character more than the 4096 "
                "a greeting can hold");
+}
+
+// A run of combining marks keeps its first maxClusterCodePoints, in their canonical order,
+// wherever it stands; a letter between two runs starts a new count. (None of these letters
+// composes with its marks.)
+TEST(Decoder, CutsEachRunOfMarks) {
+  auto repeated = [](const std::string &piece, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += piece;
+    return s;
+  };
+  const std::string acute = utf8Of(0x301), grave = utf8Of(0x300), below = utf8Of(0x316);
+  const struct {
+    const char *name;
+    std::string utf8;
+    std::vector<std::string> characters;  // the distinct characters, as decoded
+  } cases[] = {
+      {"OneLongRun", "x" + repeated(acute, 100), {"x" + repeated(acute, 64)}},
+      {"JustTheLimit", "x" + repeated(acute, 64), {"x" + repeated(acute, 64)}},
+      // Marks below (class 220) go before those above (230).
+      {"FallingClasses",
+       "x" + repeated(acute + below, 100),
+       {"x" + repeated(below, 32) + repeated(acute, 32)}},
+      {"TwoRuns",
+       "x" + repeated(grave, 70) + "q" + repeated(grave, 70),
+       {"x" + repeated(grave, 64), "q" + repeated(grave, 64)}},
+      // A character that decomposes into marks alone counts each of them.
+      {"DecomposingMarks",
+       "q" + repeated(utf8Of(0x344), 40),
+       {"q" + repeated(utf8Of(0x308) + acute, 32)}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    char why[256] = "";
+    ASSERT_TRUE(decodeGreeting((const unsigned char *)c.utf8.data(), c.utf8.size(), &decoded, why,
+                               sizeof why))
+        << why;
+    ASSERT_EQ(decoded.characterCount, (int32_t)c.characters.size());
+    for (size_t i = 0; i < c.characters.size(); ++i) {
+      const GreetingCharacter &k = decoded.characters[i];
+      EXPECT_EQ(std::string(decoded.text + k.start, (size_t)k.size), c.characters[i]);
+    }
+  }
 }
 
 // Code page characters get no cell; each other character one, also when it comes again.
