@@ -3,7 +3,9 @@
 // by another client; its display gone; started without standard error in a folder without
 // assets, whose complaints must not reach the descriptor the display connection would then
 // take. Each ends promptly, as a close request does (status 0), except the lost display, which
-// ends with one line and status 1.
+// ends with one line and status 1. And a stop signal while a slow greeting is opened, read or
+// drawn, for a run, a glyph sheet and an export.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,10 +13,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 #include "app.h"
 #include "programrun.h"
 #include "runner.h"
+#include "tempdir.h"
 #include "xserver.h"
 
 // After gtest: X11 defines names that gtest uses.
@@ -111,6 +115,103 @@ TEST_P(Endings, EndPromptlyAndAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Endings, testing::ValuesIn(endings),
                          [](const testing::TestParamInfo<Ending> &info) {
+                           return std::string(info.param.name);
+                         });
+
+enum Job { WindowRun, GlyphSheet, Export };
+enum Phase { Opening, Reading, Drawing };
+
+struct SlowGreeting {
+  const char *name;
+  Job job;
+  Phase phase;
+  int signal;
+  int status;  // -2: ended by the signal
+};
+
+// A run ends as a close request ends it; a glyph sheet and an export are cut short, without
+// their file, by the signal itself.
+static const SlowGreeting slowGreetings[] = {
+    {"RunSigtermWhileTheGreetingOpens", WindowRun, Opening, SIGTERM, 0},
+    {"RunSighupWhileTheGreetingIsRead", WindowRun, Reading, SIGHUP, 0},
+    {"RunSigintWhileGlyphCellsAreDrawn", WindowRun, Drawing, SIGINT, 0},
+    {"RunSigtermWhileGlyphCellsAreDrawn", WindowRun, Drawing, SIGTERM, 0},
+    {"SheetSigintWhileTheGreetingOpens", GlyphSheet, Opening, SIGINT, -2},
+    {"SheetSigtermWhileTheGreetingIsRead", GlyphSheet, Reading, SIGTERM, -2},
+    {"SheetSighupWhileGlyphCellsAreDrawn", GlyphSheet, Drawing, SIGHUP, -2},
+    {"SheetSigtermWhileGlyphCellsAreDrawn", GlyphSheet, Drawing, SIGTERM, -2},
+    {"ExportSighupWhileTheGreetingOpens", Export, Opening, SIGHUP, -2},
+    {"ExportSigintWhileTheGreetingIsRead", Export, Reading, SIGINT, -2},
+};
+
+static std::string contentsOf(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// 4096 distinct Han characters, each under a pile of marks: seconds of glyph drawing.
+static std::string pilesOfMarks() {
+  std::string text;
+  for (int32_t c = 0x4E00; c < 0x4E00 + 4096; ++c) {
+    text += {(char)(0xE0 | c >> 12), (char)(0x80 | (c >> 6 & 63)), (char)(0x80 | (c & 63))};
+    for (int i = 0; i < 60; ++i) text += "\u0301\u0316";
+  }
+  return text;
+}
+
+static void PrintTo(const SlowGreeting &c, std::ostream *out) { *out << c.name; }
+
+struct SlowGreetings : testing::TestWithParam<SlowGreeting> {};
+
+TEST_P(SlowGreetings, AStopSignalIsHeard) {
+  const SlowGreeting &c = GetParam();
+  ASSERT_NE(startXServer(1280, 720), "");
+  std::string dir = makeTempDir("slowgreeting");
+  std::string greeting = dir + "/greeting", output = dir + "/out";
+  int writer = -1;
+  if (c.phase == Drawing) {
+    std::ofstream(greeting) << pilesOfMarks();
+  } else {
+    ASSERT_EQ(mkfifo(greeting.c_str(), 0600), 0);
+  }
+  std::vector<std::string> args = {"--greeting", greeting};
+  if (c.job == WindowRun) args.push_back("window");
+  if (c.job == GlyphSheet) args.insert(args.end(), {"--glyphs", output + ".png"});
+  if (c.job == Export) args.push_back(output + ".wav");
+  const std::vector<std::string> env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"};
+  Program p = c.job == Export ? launchPath(buildDir + "/ruvo-export", buildDir, args, env)
+                              : launch(buildDir, args, env);
+  // Where it waits: for a writer, for more of the text, or in the fonts (mapped once the
+  // text stack is set up for the first glyph cell).
+  std::string proc = "/proc/" + std::to_string(p.pid);
+  if (c.phase == Reading) {
+    ASSERT_TRUE(waitUntil(
+        20, [&] { return contentsOf(proc + "/wchan").find("partner") != std::string::npos; }));
+    writer = open(greeting.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "Happy ", 6), 6);
+  }
+  const char *waitsIn = c.phase == Opening ? "partner" : c.phase == Reading ? "pipe_read" : nullptr;
+  ASSERT_TRUE(waitUntil(60, [&] {
+    return waitsIn ? contentsOf(proc + "/wchan").find(waitsIn) != std::string::npos
+                   : contentsOf(proc + "/maps").find("/fonts/") != std::string::npos;
+  })) << c.name;
+  kill(p.pid, c.signal);
+  EXPECT_EQ(waitExit(p, 2), c.status) << c.name;
+  if (writer >= 0) close(writer);
+  std::string err = readFile(p.err);
+  EXPECT_EQ(err.find("greeting"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Interrupted"), std::string::npos) << err;
+  struct stat st;
+  EXPECT_NE(stat((output + ".png").c_str(), &st), 0) << "a sheet was written";
+  EXPECT_NE(stat((output + ".wav").c_str(), &st), 0) << "a sound file was written";
+  removeFolder(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SlowGreetings, testing::ValuesIn(slowGreetings),
+                         [](const testing::TestParamInfo<SlowGreeting> &info) {
                            return std::string(info.param.name);
                          });
 
