@@ -2,23 +2,39 @@
 // frame callback then takes the place of the endless loop, which a page cannot run without
 // freezing: it shows the five black frames, holds the black screen for five seconds (cut short
 // as the desktop's hold is), and from then on makes each callback one pass of the desktop's loop.
+// The greeting's glyph cells are drawn a slice of each callback from the first on, so that
+// the page never stops for long; the hold lasts until they are all drawn and loaded.
 #include <SDL.h>
 #include <emscripten.h>
 
 #include "app.h"
+#include "glyphcells.h"
 
 static int blankFramesShown;
 static uint32_t holdStart;
 static bool running;
 
+static bool glyphCellsLoaded;
+
+// Glyph cells for up to 25 ms of a callback, then their texture once all are drawn.
+static void drawGlyphCellsAWhile() {
+  uint32_t began = SDL_GetTicks();
+  bool done = false;
+  while (!done && SDL_GetTicks() - began < 25) done = drawGlyphCellsOn(4);
+  if (!done) return;
+  loadGlyphCells();
+  glyphCellsLoaded = true;
+}
+
 static void browserFrame() {
+  if (!glyphCellsLoaded) drawGlyphCellsAWhile();
   if (blankFramesShown < 5) {
     presentBlankFrame();
     if (++blankFramesShown == 5) holdStart = SDL_GetTicks();
     return;
   }
   if (!running) {
-    if (!holdIsOver(holdStart, 5000)) return;
+    if (!holdIsOver(holdStart, 5000) || !glyphCellsLoaded) return;
     startTicks = SDL_GetTicks();
     running = true;
   }
@@ -28,7 +44,9 @@ static void browserFrame() {
 
 int main(int argc, char **argv) {
   // The page passes "window", and "--greeting FILE" for a greeting in its address.
+  glyphCellsLater = true;
   startUp(argc, argv);
+  startGlyphCells();
   // Frames at the display's own rate; main does not return (the page keeps the program).
   emscripten_set_main_loop(browserFrame, 0, 1);
 }

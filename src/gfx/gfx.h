@@ -78,9 +78,11 @@ extern void (*betweenUploadSteps)();
 
 // The images drawFrame draws: "img/l0.png" to "img/l2.png" into layerTex and the glyph
 // atlas "img/fona.png" into fontTex, through loadTexture in that order; then the glyph cells
-// of a greeting read from a file (glyphcells.h), drawn first if they are not yet.
+// of a greeting read from a file (glyphcells.h), drawn first if they are not yet, unless
+// glyphCellsLater: then the caller draws and loads them (the browser, over several frames).
 extern uint32_t layerTex[3];
 extern uint32_t fontTex;
+extern bool glyphCellsLater;
 void loadFrameImages();
 
 // Drawing primitives (colours are ARGB words).

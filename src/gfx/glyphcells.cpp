@@ -102,16 +102,26 @@ static void fitCharacter(const CharacterImage &image, uint8_t *cell) {
            (float)(image.y0 + image.y1) * 0.5f - half, step, cell, (size_t)glyphPageSide * 4);
 }
 
+void clearInk(uint8_t *canvas, int32_t width, const CharacterImage &drawn) {
+  for (int32_t y = drawn.y0; y < drawn.y1; ++y)
+    memset(canvas + ((size_t)y * (size_t)width + (size_t)drawn.x0) * 4, 0,
+           (size_t)(drawn.x1 - drawn.x0) * 4);
+}
+
 static uint8_t *cellPixels(int32_t cell) {
   size_t x = (size_t)(cell % glyphCellsPerRow) * glyphCellPx;
   size_t y = (size_t)(cell / glyphCellsPerRow) * glyphCellPx;
   return glyphPixels + (y * glyphPageSide + x) * 4;
 }
 
-void drawGlyphCells() {
+// The character drawGlyphCellsOn draws next.
+static int32_t nextCharacter;
+
+void startGlyphCells() {
   free(glyphPixels);
   glyphPixels = nullptr;
   glyphPageHeight = 0;
+  nextCharacter = 0;
   memset(inColour, 0, sizeof inColour);
   const DecodedGreeting *g = loadedGreeting;
   if (!g || g->glyphCount == 0) return;
@@ -123,9 +133,15 @@ void drawGlyphCells() {
     return;
   }
   glyphPageHeight = rows * glyphCellPx;
-  for (int32_t i = 0; i < g->characterCount; ++i) {
-    const GreetingCharacter &c = g->characters[i];
+}
+
+bool drawGlyphCellsOn(int32_t count) {
+  const DecodedGreeting *g = loadedGreeting;
+  if (!glyphPixels) return true;
+  for (; nextCharacter < g->characterCount && count > 0; ++nextCharacter) {
+    const GreetingCharacter &c = g->characters[nextCharacter];
     if (c.glyph == 0) continue;
+    --count;
     betweenUploadSteps();
     // The first maxClusterCodePoints code points: shaping is quadratic in a pile of marks.
     const utf8proc_uint8_t *bytes = (const utf8proc_uint8_t *)g->text + c.start;
@@ -144,6 +160,12 @@ void drawGlyphCells() {
     fprintf(stderr, "U+%04X '%s': no font draws this character; its discs fall without a face\n",
             (unsigned)first, printable(shown).c_str());
   }
+  return nextCharacter == g->characterCount;
+}
+
+void drawGlyphCells() {
+  startGlyphCells();
+  drawGlyphCellsOn(maxGreetingCharacters);
 }
 
 void loadGlyphCells() {

@@ -9,6 +9,8 @@
 //
 //   drawGlyphCells()           the cells of loadedGreeting (greetingfile.h) into glyphPixels;
 //                              one warning line for each character no font draws
+//   startGlyphCells(), drawGlyphCellsOn(count)  the same a few characters at a time, for a
+//                              caller that must not stop for long (the browser's frames)
 //   loadGlyphCells()           glyphPixels as the texture glyphTex (GL)
 //   writeGlyphSheet(png)       a preview: one cell per distinct character that falls
 #pragma once
@@ -26,6 +28,10 @@ extern uint32_t glyphTex;
 bool glyphInColour(int32_t cell);
 
 void drawGlyphCells();
+// A new, empty page for loadedGreeting's cells; then the next count characters drawn on it
+// each time, true once every one is.
+void startGlyphCells();
+bool drawGlyphCellsOn(int32_t count);
 void loadGlyphCells();
 // Writes the sheet of the greeting's distinct characters, in order of first appearance, as a
 // PNG of glyphCellPx cells, 16 a row, each as drawn: a code page character its atlas cell
@@ -45,3 +51,6 @@ struct CharacterImage {
 };
 // False when no font the platform has draws the character.
 bool drawCharacter(const char *utf8, int32_t size, float emPx, CharacterImage *image);
+// For a text stack that inks only inside the ink box it reports: clears that box of the
+// character drawn last (drawn), which leaves the whole canvas (width pixels a row) clear.
+void clearInk(uint8_t *canvas, int32_t width, const CharacterImage &drawn);

@@ -18,6 +18,8 @@
 // font does not join) at the colour font's size; ink beyond it is cut off.
 static const int32_t canvasWidth = 768, canvasHeight = 256, baseline = 184;
 static uint8_t canvas[canvasWidth * canvasHeight * 4];
+// The canvas is clear outside the ink box of the character drawn last.
+static CharacterImage inked;
 
 // The fonts to try, best first: the atlas's DejaVu Sans Bold, then bold sans-serif fonts
 // (fontconfig's order), and the emoji fonts for emoji.
@@ -165,15 +167,6 @@ static float setSize(FT_Face face, float emPx) {
   return (float)face->available_sizes[best].y_ppem / 64.0f;
 }
 
-// The canvas is clear outside the ink box of the character drawn last.
-static CharacterImage inked;
-
-static void clearInk() {
-  for (int32_t y = inked.y0; y < inked.y1; ++y)
-    memset(canvas + ((size_t)y * canvasWidth + (size_t)inked.x0) * 4, 0,
-           (size_t)(inked.x1 - inked.x0) * 4);
-}
-
 // The glyph just rendered, over the canvas at (left, top), widening the ink box.
 static void blit(const FT_Bitmap &bitmap, int32_t left, int32_t top, CharacterImage *image) {
   bool colour = bitmap.pixel_mode == FT_PIXEL_MODE_BGRA;
@@ -240,7 +233,7 @@ bool drawCharacter(const char *utf8, int32_t size, float emPx, CharacterImage *i
   hb_position_t advance = 0;
   for (unsigned int i = 0; i < glyphCount; ++i) advance += pos[i].x_advance;
 
-  clearInk();
+  clearInk(canvas, canvasWidth, inked);
   *image = {canvas, canvasWidth, canvasHeight, canvasWidth, canvasHeight, 0, 0, drawnEm, false};
   bool drawn = false;
   hb_position_t pen = (canvasWidth * 64 - advance) / 2;  // 26.6 pixels, the run centred

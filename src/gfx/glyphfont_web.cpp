@@ -58,11 +58,16 @@ EM_JS(int, drawInCanvas, (const char *utf8, int size, float emPx, uint8_t *pixel
 });
 // clang-format on
 
+// The canvas is clear outside the ink box of the character drawn last.
+static CharacterImage inked;
+
 bool drawCharacter(const char *utf8, int32_t size, float emPx, CharacterImage *image) {
-  memset(canvas, 0, sizeof canvas);
+  clearInk(canvas, canvasWidth, inked);
+  inked = {};
   int box[4];
   int drawn = drawInCanvas(utf8, size, emPx, canvas, canvasWidth, canvasHeight, baseline, box);
   if (drawn == 0) return false;
   *image = {canvas, canvasWidth, canvasHeight, box[0], box[1], box[2], box[3], emPx, drawn == 3};
+  inked = *image;
   return true;
 }

@@ -45,11 +45,14 @@ uint32_t loadTexture(const char *fileName) {
   return tex;
 }
 
+bool glyphCellsLater;
+
 void loadFrameImages() {
   layerTex[0] = loadTexture("img/l0.png");
   layerTex[1] = loadTexture("img/l1.png");
   layerTex[2] = loadTexture("img/l2.png");
   fontTex = loadTexture("img/fona.png");
+  if (glyphCellsLater) return;
   if (loadedGreeting && !glyphPixels) drawGlyphCells();
   loadGlyphCells();
 }
