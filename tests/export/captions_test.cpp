@@ -106,7 +106,8 @@ std::vector<uint32_t> segmentChildren(const std::string &bytes) {
 struct Format {
   const char *extension, *captionCodec;
   // The first cue as the format stores it: WebVTT escapes its markup characters, and in
-  // mov_text (made from ASS) a word joiner keeps "\n" from being taken for a line break.
+  // both a word joiner keeps "\n" from being taken for a line break by players that read
+  // them through ASS.
   const char *firstCue;
 };
 
@@ -114,7 +115,7 @@ const Format formats[] = {
     {".mp4", "mov_text",
      "printf(\"Happy new year 👋🏽 {friend} <3 & all\nof you out there!\\\u2060n\");"},
     {".webm", "webvtt",
-     "printf(\"Happy new year 👋🏽 {friend} &lt;3 &amp; all\nof you out there!\\n\");"},
+     "printf(\"Happy new year 👋🏽 {friend} &lt;3 &amp; all\nof you out there!\\\u2060n\");"},
 };
 
 class Captions : public testing::TestWithParam<Format> {};

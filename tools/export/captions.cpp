@@ -160,28 +160,23 @@ static std::string clockTime(int32_t ms, bool centiseconds) {
   return text;
 }
 
-// A cue's text in WebVTT: its lines, with the three characters that are markup there escaped.
-static std::string webVttText(const Cue &cue) {
+// A cue's text as the format stores it: its lines one below the other ("\N" between them in
+// ASS), WebVTT's three markup characters escaped. Players that read either format through
+// ASS, as ffmpeg's decoders do, take "\n", "\N" and "\h" for codes, and in ASS also "{\" for
+// the start of a block of them: a word joiner (which shows nothing) between the two
+// characters keeps them as text.
+static std::string cueText(const Cue &cue, bool ass) {
   std::string text;
   for (const std::string &line : cue.lines) {
-    if (!text.empty()) text += '\n';
-    for (char c : line)
-      text += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
-  }
-  return text;
-}
-
-// In ASS, where "\N" breaks the line, "\n" and "\h" are codes too and "{\" opens a block of
-// them: a word joiner (which shows nothing) between the two characters keeps them as text.
-static std::string assText(const Cue &cue) {
-  std::string text;
-  for (const std::string &line : cue.lines) {
-    if (!text.empty()) text += "\\N";
+    if (!text.empty()) text += ass ? "\\N" : "\n";
     for (size_t i = 0; i < line.size(); ++i) {
-      text += line[i];
-      const char next = i + 1 < line.size() ? line[i + 1] : '\0';
-      if ((line[i] == '\\' && (next == 'n' || next == 'N' || next == 'h')) ||
-          (line[i] == '{' && next == '\\'))
+      const char c = line[i], next = i + 1 < line.size() ? line[i + 1] : '\0';
+      if (!ass && (c == '&' || c == '<' || c == '>'))
+        text += c == '&' ? "&amp;" : c == '<' ? "&lt;" : "&gt;";
+      else
+        text += c;
+      if ((c == '\\' && (next == 'n' || next == 'N' || next == 'h')) ||
+          (ass && c == '{' && next == '\\'))
         text += "\u2060";
     }
   }
@@ -220,10 +215,10 @@ void writeCaptions(const ExportRequest &request, int64_t frameCount, int fd) {
     if (ass && to / 10 == from / 10) continue;  // nothing left to show at ASS's precision
     if (ass)
       file += "Dialogue: 0," + clockTime(from, true) + "," + clockTime(to, true) +
-              ",Default,,0,0,0,," + assText(cue) + "\n";
+              ",Default,,0,0,0,," + cueText(cue, true) + "\n";
     else
       file += "\n" + clockTime(from, false) + " --> " + clockTime(to, false) + "\n" +
-              webVttText(cue) + "\n";
+              cueText(cue, false) + "\n";
   }
   if (!writeAll(fd, file.data(), file.size()))
     fail(1, "cannot write the captions into a scratch file: %s", strerror(errno));
