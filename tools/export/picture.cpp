@@ -1,14 +1,9 @@
-// picture.cpp - a worker of the picture: its own hidden window and images, and the world
+// picture.cpp - a worker of the picture: its own drawing and images, and the world
 // run from the start up to each stretch it takes (ticks cost next to nothing; only the
 // stretch's own frames are drawn), so that every stretch comes out as it would in one
 // pass over the whole piece.
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <string>
-#include <vector>
 
 #include "export.h"
 #include "gfx.h"
@@ -17,14 +12,10 @@ void drawStretches(const ExportRequest &request, const int64_t *starts, int stre
                    const int *stretchFiles,
                    int *nextStretch,  // NOLINT(readability-non-const-parameter): taken atomically
                    int progress) {
-  // The software rasteriser's threads, shared out between the workers (its picture does not
-  // depend on their number).
-  std::string threads = std::to_string(std::max(1, processorCount() / request.jobs));
-  setenv("LP_NUM_THREADS", threads.c_str(), 0);
-  openOffscreen();
+  openDrawing(request);
   loadFrameImages();
 
-  std::vector<uint8_t> picture((size_t)frameWidth * frameHeight * 3);
+  const size_t frameBytes = (size_t)frameWidth * frameHeight * 3;
   int64_t k = 0;  // the next frame of the world
   for (;;) {
     int stretch = __atomic_fetch_add(nextStretch, 1, __ATOMIC_SEQ_CST);
@@ -42,8 +33,7 @@ void drawStretches(const ExportRequest &request, const int64_t *starts, int stre
     bool handed = true, counted = true;
     for (; k < end && handed && counted; ++k) {
       drawFrame(advanceToFrame(k, request.fps));
-      readFrame(picture.data());
-      handed = writeAll(frames[1], picture.data(), picture.size());
+      handed = writeAll(frames[1], drawnFrame(), frameBytes);
       counted = handed && writeAll(progress, "", 1);
     }
     close(frames[1]);
