@@ -381,7 +381,8 @@ TEST(Export, TheEncodersAreHandedTheSameFramesWhateverTheJobs) {
     std::sort(stretches.begin(), stretches.end());
     ASSERT_EQ(stretches.size(), 3u) << "three stretches of four seconds";
     for (const std::string &line : stretches) {
-      EXPECT_NE(line.find(" " + std::to_string(40 * width * height * 3) + " "), std::string::npos)
+      EXPECT_NE(line.find(" " + std::to_string(40 * width * height * 3 / 2) + " "),
+                std::string::npos)
           << "40 frames each: " << line;
       handed[i] += line + "\n";
     }

@@ -1,4 +1,4 @@
-// encoder.cpp - the ffmpeg processes: one per stretch of the picture (raw RGB frames on its
+// encoder.cpp - the ffmpeg processes: one per stretch of the picture (raw frames on its
 // standard input, the stretch encoded into a scratch file), one for the sound (raw stereo
 // samples on its standard input, encoded into a scratch file while the picture is drawn), and
 // the one that joins the stretches and the sound as they are. Their messages go into a
@@ -46,17 +46,17 @@ std::string *stretchEncoderArguments(const ExportRequest &request, int into) {
   args.clear();
   addWords(args, "ffmpeg -hide_banner -loglevel error -y");
   // The input is described in full: nothing to probe.
-  addWords(args, "-probesize 32 -analyzeduration 0 -f rawvideo -pix_fmt rgb24 -video_size 960x540");
+  const bool rgb = request.format == Mkv;
+  addWords(args, std::string("-probesize 32 -analyzeduration 0 -f rawvideo -pix_fmt ") +
+                     (rgb ? "rgb24" : "yuv420p") + " -video_size 960x540");
   addWords(args, "-framerate " + std::to_string(request.fps) + " -i pipe:0 -map 0:v:0");
-  if (request.format == Mkv) {
+  if (rgb) {
     // Lossless: the RGB drawn, each frame whole in itself; the join labels its colours.
     addWords(args, "-pix_fmt bgr0 -c:v ffv1 -level 3 -g 1");
   } else {
-    // Converted and labelled as BT.709, so that players show the colours drawn.
-    addWords(args,
-             "-vf scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd+"
-             "full_chroma_int,format=yuv420p -colorspace bt709 -color_primaries bt709 "
-             "-color_trc bt709 -color_range tv");
+    // Converted where drawn (toYuv420) and labelled as BT.709, so that players show the
+    // colours drawn.
+    addWords(args, "-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv");
     if (request.format == Mp4)
       addWords(args, "-c:v libx264 -preset veryfast");
     else

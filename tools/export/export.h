@@ -116,9 +116,14 @@ void openOffscreen();
 void readFrame(uint8_t *rgb);
 int xClientLimit();
 
+// A 960 x 540 RGB frame as yuv420p (the Y plane, then Cb's and Cr's at half size): BT.709
+// at TV range, bit for bit the same on every machine.
+void toYuv420(const uint8_t *rgb, uint8_t *yuv);
+
 // The ffmpeg command lines, with the same settings every time and no version strings in
-// the files: one stretch of the picture, raw RGB frames on standard input, encoded into
-// the scratch file `into`; the sound, raw stereo float on standard input, encoded into
+// the files: one stretch of the picture, raw frames on standard input (yuv420p; RGB for
+// the .mkv), encoded into the scratch file `into`; the sound, raw stereo samples on
+// standard input, encoded into
 // `into`; and the joining of the stretches (a concat list on standard input) and the
 // encoded sound (the scratch file `sound`) into the output, neither encoded again.
 std::string *stretchEncoderArguments(const ExportRequest &request, int into);

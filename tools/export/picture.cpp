@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "export.h"
 #include "gfx.h"
 
@@ -15,7 +17,12 @@ void drawStretches(const ExportRequest &request, const int64_t *starts, int stre
   openDrawing(request);
   loadFrameImages();
 
-  const size_t frameBytes = (size_t)frameWidth * frameHeight * 3;
+  // The lossless master takes the RGB drawn; the other encoders the 4:2:0 frame made here,
+  // half the bytes through the pipe and no conversion in ffmpeg.
+  const bool rgb = request.format == Mkv;
+  const size_t pixels = (size_t)frameWidth * frameHeight;
+  const size_t handedBytes = rgb ? pixels * 3 : pixels * 3 / 2;
+  std::vector<uint8_t> yuv(rgb ? 0 : handedBytes);
   int64_t k = 0;  // the next frame of the world
   for (;;) {
     int stretch = __atomic_fetch_add(nextStretch, 1, __ATOMIC_SEQ_CST);
@@ -33,7 +40,12 @@ void drawStretches(const ExportRequest &request, const int64_t *starts, int stre
     bool handed = true, counted = true;
     for (; k < end && handed && counted; ++k) {
       drawFrame(advanceToFrame(k, request.fps));
-      handed = writeAll(frames[1], drawnFrame(), frameBytes);
+      const uint8_t *frame = drawnFrame();
+      if (!rgb) {
+        toYuv420(frame, yuv.data());
+        frame = yuv.data();
+      }
+      handed = writeAll(frames[1], frame, handedBytes);
       counted = handed && writeAll(progress, "", 1);
     }
     close(frames[1]);
