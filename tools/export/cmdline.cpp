@@ -168,9 +168,9 @@ ExportRequest readCommandLine(int argc, char **argv) {
         greetingPath = optarg;
         break;
       case draw:
-        if (strcmp(optarg, "cpu") && strcmp(optarg, "gl"))
+        if (strcmp(optarg, "cpu") != 0 && strcmp(optarg, "gl") != 0)
           fail(2, "--draw wants cpu or gl, not \"%s\"", optarg);
-        request.drawing = strcmp(optarg, "gl") ? CpuDrawing : GlDrawing;
+        request.drawing = strcmp(optarg, "gl") == 0 ? GlDrawing : CpuDrawing;
         drawingGiven = true;
         break;
       case version:
