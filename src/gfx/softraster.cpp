@@ -36,20 +36,24 @@ static Edge makeEdge(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t fir
   return {c, dy * 256, dx * 256};
 }
 
-// The blend of a colour byte over the frame's, as an 8-bit linear interpolation by the
-// source alpha with the rounding of Mesa's fixed-point lerp.
-static inline uint8_t blendByte(int32_t dst, int32_t src, int32_t alpha) {
-  int32_t ab = alpha * (src - dst);
-  ab += ab >> 8;
-  ab += ab < 0 ? -128 : 128;
-  return (uint8_t)(dst + (ab >> 8));
+// x * y / 255 for bytes, rounded, as Mesa's fixed-point product takes it.
+static inline int32_t timesUnit(int32_t x, int32_t y) {
+  int32_t xy = x * y;
+  return (xy + (xy >> 8) + 128) >> 8;
 }
 
+// A colour byte over the frame's by the source alpha: the two products added, saturated.
+static inline uint8_t blendByte(int32_t dst, int32_t src, int32_t alpha) {
+  int32_t sum = timesUnit(src, alpha) + timesUnit(dst, 255 - alpha);
+  return (uint8_t)(sum > 255 ? 255 : sum);
+}
+
+// A 0..1 value as a byte, halves rounded up.
 static inline uint8_t toByte(float v) {
   float scaled = v * 255.0f;
   if (!(scaled > 0.0f)) return 0;
   if (scaled >= 255.0f) return 255;
-  return (uint8_t)lrintf(scaled);
+  return (uint8_t)(scaled + 0.5f);
 }
 
 static inline void putPixel(uint8_t *pixel, const uint8_t src[4], bool blend) {

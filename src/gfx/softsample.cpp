@@ -5,13 +5,22 @@
 
 #include <cmath>
 
+// log2 of a positive x, linear between powers of two (exact at them), as Mesa's software
+// rasteriser takes the level of detail: floor(log2 x) + x / 2^floor(log2 x) - 1.
+static float piecewiseLog2(float x) {
+  int e = 0;
+  float f = frexpf(x, &e);  // x = f * 2^e, f in [0.5, 1)
+  return (float)(e - 2) + (f + f);
+}
+
 SampleSetup setupSampling(const SoftTexture &texture, int32_t levelCount, float dsdx, float dsdy,
                           float dtdx, float dtdy) {
   const SoftLevel &base = texture.levels[0];
   float w = (float)base.width, h = (float)base.height;
   float ux = dsdx * w, vx = dtdx * h, uy = dsdy * w, vy = dtdy * h;
   float rhoX = ux * ux + vx * vx, rhoY = uy * uy + vy * vy;
-  float lambda = 0.5f * log2f(rhoX > rhoY ? rhoX : rhoY);
+  // Half the log of the larger squared footprint.
+  float lambda = 0.5f * piecewiseLog2(rhoX > rhoY ? rhoX : rhoY);
   SampleSetup setup{&texture, &base, nullptr, 0.0f, texture.magFilter};
   if (!(lambda > 0.0f)) return setup;
   GLenum min = texture.minFilter;
