@@ -1,6 +1,6 @@
 // captions_test.cpp - the greeting's words in each video format: the caption track's cues
 // as stored (texts and times, over two passes of a greeting of one's own), the title tag, and
-// the colour tags and the place of the index.
+// the colour tags, and the place of a WebM's index.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,6 +116,8 @@ const Format formats[] = {
      "printf(\"Happy new year 👋🏽 {friend} <3 & all\nof you out there!\\\u2060n\");"},
     {".webm", "webvtt",
      "printf(\"Happy new year 👋🏽 {friend} &lt;3 &amp; all\nof you out there!\\\u2060n\");"},
+    {".mkv", "webvtt",
+     "printf(\"Happy new year 👋🏽 {friend} &lt;3 &amp; all\nof you out there!\\\u2060n\");"},
 };
 
 class Captions : public testing::TestWithParam<Format> {};
@@ -154,7 +156,7 @@ TEST_P(Captions, TheCuesOfTwoPassesAndTheTitle) {
   // Labelled as it is drawn, in every format.
   EXPECT_EQ(probed(video, "stream=color_transfer,color_primaries -select_streams v"),
             "bt709\nbt709");
-  if (format.captionCodec == std::string("webvtt")) {
+  if (format.extension == std::string(".webm")) {
     std::vector<uint32_t> ids = segmentChildren(readFile(video));
     const auto cues = std::find(ids.begin(), ids.end(), 0x1C53BB6Bu);
     const auto firstCluster = std::find(ids.begin(), ids.end(), 0x1F43B675u);

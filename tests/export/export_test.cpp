@@ -265,7 +265,7 @@ const WholeFile wholeFiles[] = {
     {"AMillisecond", {"--seconds", "0.001"}, false, "1", 1 / 60.0 - 1e-4, 1024 / 44100.0 + 1e-4},
     {"WithoutStandardDescriptors", {"--seconds", "2", "--fps", "10"}, true, "20", 2 - 1e-3, 2.03},
     {"OnAnXServerOf64Clients",
-     {"--seconds", "100", "--fps", "1", "--jobs", "40"},
+     {"--draw", "gl", "--seconds", "100", "--fps", "1", "--jobs", "40"},
      false,
      "100",
      100 - 1e-3,
@@ -305,13 +305,14 @@ TEST_P(WholeFiles, BothStreamsAsLongAsAskedFor) {
   EXPECT_LE(soundSeconds, c.soundTo);
 }
 
-// With no display at all the picture is drawn through SDL's offscreen driver (Mesa's EGL);
-// through an X server it comes out the very same, byte for byte.
-TEST(Export, WithoutADisplayTheSameBytesAsThroughX) {
+// Through GL with no display at all the picture is drawn through SDL's offscreen driver
+// (Mesa's EGL); through an X server it comes out the very same, byte for byte.
+TEST(Export, ThroughGlWithoutADisplayTheSameBytesAsThroughX) {
   const std::string display = startXServer();
   ASSERT_NE(display, "");
   const std::string alone = scratchDir() + "/alone.mp4", throughX = scratchDir() + "/x.mp4";
-  const std::vector<std::string> args = {"--seconds", "9", "--fps", "20", "--jobs", "2"};
+  const std::vector<std::string> args = {"--draw", "gl", "--seconds", "9",
+                                         "--fps",  "20", "--jobs",    "2"};
   std::vector<std::string> withOutput = args;
   withOutput.push_back(alone);
   Outcome run = runExport(withOutput, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
@@ -383,7 +384,8 @@ TEST(Export, TheEncodersAreHandedTheSameFramesWhateverTheJobs) {
     std::sort(stretches.begin(), stretches.end());
     ASSERT_EQ(stretches.size(), 3u) << "three stretches of four seconds";
     for (const std::string &line : stretches) {
-      EXPECT_NE(line.find(" " + std::to_string(40 * width * height * 3) + " "), std::string::npos)
+      EXPECT_NE(line.find(" " + std::to_string(40 * width * height * 3 / 2) + " "),
+                std::string::npos)
           << "40 frames each: " << line;
       handed[i] += line + "\n";
     }

@@ -104,7 +104,7 @@ static void exportVideo(const ExportRequest &request, int output) {
     fail(1, "cannot set up the helpers: %s", strerror(errno));
   shareFailures();
   shareProgressLine();
-  const int jobs = chooseDrawing(request.jobs);
+  const int jobs = prepareDrawing(request.jobs);
 
   // Every process starts from the same world, before its first tick.
   setupRamps();
