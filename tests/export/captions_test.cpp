@@ -165,6 +165,20 @@ TEST_P(Captions, TheCuesOfTwoPassesAndTheTitle) {
   }
 }
 
+// A character of thousands of stacked marks keeps its first ones, 256 bytes of them at most,
+// so that its cue stays within what a mov_text sample holds and the MP4 is made.
+TEST(Export, ACaptionsCharacterOfThousandsOfMarksIsCut) {
+  const std::string text = scratchDir() + "/marks.txt", video = scratchDir() + "/marks.mp4";
+  std::string marks, kept;
+  for (int i = 0; i < 20000; ++i) marks += "\u0302";
+  for (int i = 0; i < 127; ++i) kept += "\u0302";                // after the letter, 255 bytes
+  std::ofstream(text) << "q" << marks << " x" << marks << "\n";  // neither has a composed form
+  Outcome run = runExport({"--greeting", text, "--seconds", "12", "--fps", "1", video},
+                          {"DISPLAY", "WAYLAND_DISPLAY"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(storedCues(video, true), (std::vector<Cue>{{10000, 12000, "q" + kept + " x" + kept}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Export, Captions, testing::ValuesIn(formats),
                          [](const testing::TestParamInfo<Format> &info) {
                            return std::string(info.param.extension + 1);

@@ -21,6 +21,17 @@
 #include "sim.h"
 
 constexpr int32_t lineCharacters = 42, cueLines = 2, titleCharacters = 60;
+// A character of marks stacked by the thousand keeps its first code points, up to so many
+// bytes: a reader tells no more apart, and mov_text holds at most 64 KiB a cue.
+constexpr size_t characterBytes = 256;
+
+static std::string characterText(const char *bytes, size_t size) {
+  if (size > characterBytes) {
+    size = characterBytes;
+    while (((unsigned char)bytes[size] & 0xC0) == 0x80) --size;  // back to a code point's start
+  }
+  return std::string(bytes, size);
+}
 
 // Each character of the falling text as the reader sees it (UTF-8), "" for a space.
 static std::vector<std::string> characterTexts() {
@@ -41,7 +52,7 @@ static std::vector<std::string> characterTexts() {
     } else {
       const uint16_t glyph = g->glyphs[i];
       const GreetingCharacter &c = g->characters[glyph ? byGlyph[glyph] : byCode[code]];
-      texts.emplace_back(g->text + c.start, (size_t)c.size);
+      texts.push_back(characterText(g->text + c.start, (size_t)c.size));
     }
   }
   return texts;
