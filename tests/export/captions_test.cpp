@@ -122,8 +122,8 @@ const Format formats[] = {
 
 class Captions : public testing::TestWithParam<Format> {};
 
-// A greeting of five lines, 80 s a pass: the first is longer than a caption line (42
-// characters fill it exactly, the waving hand with its skin tone being one character of two
+// A greeting of five lines and a blank one, 80 s a pass: the first is longer than a caption line
+// (42 characters fill it exactly, the waving hand with its skin tone being one character of two
 // code points) and than a title; the second has a word longer than a caption line; a blank
 // line ends the cue of the third; the last two share a cue. Exported for 95 s, the first cue
 // comes again with the second pass, at 90 s, and lasts to the end.
@@ -167,7 +167,7 @@ TEST_P(Captions, TheCuesOfTwoPassesAndTheTitle) {
 
 // A character of thousands of stacked marks keeps its first ones, 256 bytes of them at most,
 // so that its cue stays within what a mov_text sample holds and the MP4 is made.
-TEST(Export, ACaptionsCharacterOfThousandsOfMarksIsCut) {
+TEST(Export, ACharacterOfThousandsOfMarksIsCutInItsCaption) {
   const std::string text = scratchDir() + "/marks.txt", video = scratchDir() + "/marks.mp4";
   std::string marks, kept;
   for (int i = 0; i < 20000; ++i) marks += "\u0302";
