@@ -118,7 +118,7 @@ static const RenderedGlyph *rendered(FT_Face face, unsigned int glyph, float em)
   size_t size = (size_t)slot->bitmap.rows * (size_t)abs(slot->bitmap.pitch);
   uint8_t *copy = (uint8_t *)malloc(size ? size : 1);
   if (!copy) return nullptr;
-  memcpy(copy, slot->bitmap.buffer, size);
+  if (size) memcpy(copy, slot->bitmap.buffer, size);  // an empty glyph has no buffer
   RenderedGlyph &g = renderedGlyphs[renderedNext];
   renderedNext = (renderedNext + 1) % renderedCapacity;
   free(g.bitmap.buffer);
