@@ -165,18 +165,22 @@ TEST_P(Captions, TheCuesOfTwoPassesAndTheTitle) {
   }
 }
 
-// A character of thousands of stacked marks keeps its first ones, 256 bytes of them at most,
-// so that its cue stays within what a mov_text sample holds and the MP4 is made.
-TEST(Export, ACharacterOfThousandsOfMarksIsCutInItsCaption) {
+// A long character keeps its first code points, 256 bytes of them at most, so that its cue
+// stays within what a mov_text sample holds and the MP4 is made: a chain of thousands of
+// joined emoji is cut so, and a letter under thousands of marks shows the 64 the greeting
+// keeps.
+TEST(Export, ALongCharacterIsCutInItsCaption) {
   const std::string text = scratchDir() + "/marks.txt", video = scratchDir() + "/marks.mp4";
-  std::string marks, kept;
-  for (int i = 0; i < 20000; ++i) marks += "\u0302";
-  for (int i = 0; i < 127; ++i) kept += "\u0302";                // after the letter, 255 bytes
-  std::ofstream(text) << "q" << marks << " x" << marks << "\n";  // neither has a composed form
+  std::string marks, keptMarks, chain = "\U0001F468", keptChain = chain;
+  for (int i = 0; i < 20000; ++i) marks += "\u0302", chain += "\u200D\U0001F468";
+  for (int i = 0; i < 64; ++i) keptMarks += "\u0302";
+  for (int i = 0; i < 36; ++i) keptChain += "\u200D\U0001F468";  // 256 bytes
+  std::ofstream(text) << "q" << marks << " " << chain << "\n";   // q has no composed form
   Outcome run = runExport({"--greeting", text, "--seconds", "12", "--fps", "1", video},
                           {"DISPLAY", "WAYLAND_DISPLAY"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(storedCues(video, true), (std::vector<Cue>{{10000, 12000, "q" + kept + " x" + kept}}));
+  EXPECT_EQ(storedCues(video, true),
+            (std::vector<Cue>{{10000, 12000, "q" + keptMarks + " " + keptChain}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Export, Captions, testing::ValuesIn(formats),
