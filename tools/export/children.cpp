@@ -69,6 +69,7 @@ static const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // a closed pipe get EPIPE instead of dying, and descriptors 0 to 2 are taken, so that no
 // descriptor of ours lands on one that a helper is given.
 __attribute__((constructor)) static void setUpProcess() {
+  programName = "ruvo-export";
   for (int sig : stopSignals) signal(sig, interrupted);
   takeStandardDescriptors();
 }

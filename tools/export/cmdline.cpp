@@ -159,10 +159,12 @@ ExportRequest readCommandLine(int argc, char **argv) {
         greetingPath = optarg;
         break;
       case version:
+        requireStandardOutput();
         printf("ruvo-export %s\n", RUVO_VERSION);
         finishStandardOutput();
         quit(0);
       case 'h':
+        requireStandardOutput();
         fputs(help, stdout);
         finishStandardOutput();
         quit(0);
