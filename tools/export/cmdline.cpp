@@ -150,6 +150,7 @@ ExportRequest readCommandLine(int argc, char **argv) {
         break;
       case maxSize:
         request.maxBytes = readSize(optarg);
+        request.maxSizeText = optarg;
         break;
       case floatWav:
         request.floatWav = true;
