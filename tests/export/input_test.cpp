@@ -382,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
         Progress{"VideoWithinASize",
                  "greeting.webm",
                  {"--seconds", "2", "--fps", "10", "--max-size", "1M"},
-                 {"] 20/20 frames", "VP9 at ", "Opus 160 kbit/s for 1.0M"}},
+                 {"] 20/20 frames", "VP9 at ", "Opus 160 kbit/s for 1M"}},
         Progress{"Sound", "greeting.wav", {"--seconds", "2"}, {"] 2/2 seconds"}},
         Progress{"WorkerFails",
                  "greeting.mp4",
