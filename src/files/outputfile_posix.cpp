@@ -177,9 +177,11 @@ static int syncFolder(const std::string &folder) {
 
 int finishOutput(OutputFile &out) {
   if (fsync(out.fd) != 0 || fchmod(out.fd, out.mode) != 0) return errno;
-  int error = out.temporary.empty() ? linkUnnamed(out)
-              : rename(out.temporary.c_str(), out.target.c_str()) == 0 ? 0
-                                                                       : errno;
+  int error = 0;
+  if (out.temporary.empty())
+    error = linkUnnamed(out);
+  else if (rename(out.temporary.c_str(), out.target.c_str()) != 0)
+    error = errno;
   if (error) return error;
   forgetTemporary(out.slot);
   out.slot = -1;

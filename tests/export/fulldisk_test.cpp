@@ -13,16 +13,17 @@
 
 struct FullDisk {
   const char *name;
-  const char *size;  // of the tmpfs
-  const char *file;  // the output's name in it
+  const char *size;                  // of the tmpfs
+  const char *file;                  // the output's name in it
   std::vector<std::string> command;  // "@" stands for the output's path
 };
 
 class FillsUp : public testing::TestWithParam<FullDisk> {};
 
 static bool canMount() {
-  return capture("unshare -m sh -c 'mount -t tmpfs -o size=8k tmpfs /mnt && echo yes' "
-                 "2>/dev/null") == "yes\n";
+  return capture(
+             "unshare -m sh -c 'mount -t tmpfs -o size=8k tmpfs /mnt && echo yes' "
+             "2>/dev/null") == "yes\n";
 }
 
 // Runs the command in a namespace with the tmpfs at `dir`, and prints on standard output
@@ -50,13 +51,21 @@ TEST_P(FillsUp, StatusOneTheCauseAndTheOlderFileIntact) {
 INSTANTIATE_TEST_SUITE_P(
     Export, FillsUp,
     testing::Values(
-        FullDisk{"Mp4InTheStretches", "100k", "a.mp4",
+        FullDisk{"Mp4InTheStretches",
+                 "100k",
+                 "a.mp4",
                  {"./ruvo-export", "--seconds", "5", "--jobs", "2", "@"}},
-        FullDisk{"Mp4InTheJoin", "450k", "a.mp4",
+        FullDisk{"Mp4InTheJoin",
+                 "450k",
+                 "a.mp4",
                  {"./ruvo-export", "--seconds", "5", "--jobs", "2", "@"}},
-        FullDisk{"WebMInTheStretches", "100k", "a.webm",
+        FullDisk{"WebMInTheStretches",
+                 "100k",
+                 "a.webm",
                  {"./ruvo-export", "--seconds", "5", "--jobs", "2", "@"}},
-        FullDisk{"WebMInTheJoin", "560k", "a.webm",
+        FullDisk{"WebMInTheJoin",
+                 "560k",
+                 "a.webm",
                  {"./ruvo-export", "--seconds", "5", "--jobs", "2", "@"}},
         FullDisk{"Wav", "300k", "a.wav", {"./ruvo-export", "--seconds", "5", "@"}},
         FullDisk{"FloatWav", "1m", "a.wav", {"./ruvo-export", "--seconds", "5", "--float", "@"}},

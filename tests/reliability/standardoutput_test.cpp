@@ -56,8 +56,8 @@ TEST(StandardOutput, WorkThatIsStandardOutputEndsWithStatusOneWhenItIsLost) {
 
 TEST(StandardOutput, AnExportWithoutItWritesItsFile) {
   const std::string wav = buildDir + "/standardoutput-test.wav";
-  Program p = launchPath("/bin/sh", buildDir,
-                         {"-c", "exec ./ruvo-export --seconds 0.5 '" + wav + "' >&-"});
+  Program p =
+      launchPath("/bin/sh", buildDir, {"-c", "exec ./ruvo-export --seconds 0.5 '" + wav + "' >&-"});
   EXPECT_EQ(waitExit(p, 60), 0);
   EXPECT_EQ(readFile(p.err), "");
   EXPECT_EQ(access(wav.c_str(), F_OK), 0);

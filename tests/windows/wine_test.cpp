@@ -354,8 +354,8 @@ TEST_F(Ruvo, OutputsThatCannotBeWrittenSayWhy) {
   const std::string folder = hostFile("folder"), full = hostFile("full");
   ASSERT_EQ(shell("mkdir -p '" + folder + "' '" + full + "'"), 0);
   const std::string fullDisk =
-      "wineserver -k; wineserver -w; unshare -m sh -c \"mount -t tmpfs -o size=8k tmpfs '" +
-      full + "' && printf old > '" + full + "/s.png' && wine ruvo.exe --glyphs 'Z:" + full +
+      "wineserver -k; wineserver -w; unshare -m sh -c \"mount -t tmpfs -o size=8k tmpfs '" + full +
+      "' && printf old > '" + full + "/s.png' && wine ruvo.exe --glyphs 'Z:" + full +
       "/s.png'; s=\\$?; ls -A '" + full + "' >&2; cat '" + full +
       "/s.png' >&2; wineserver -k; exit \\$s\"";
   const struct {

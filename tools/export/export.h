@@ -80,8 +80,7 @@ void failIfDiskFull();
 [[noreturn]] void failWriting();
 // After the join: fail()s unless the output holds every frame and the sound (ffprobe counts
 // them), naming a full disk where that was the cause.
-void checkVideo(const ExportRequest &request, int output, int64_t frameCount,
-                int64_t soundFrames);
+void checkVideo(const ExportRequest &request, int output, int64_t frameCount, int64_t soundFrames);
 // An unnamed scratch file beside the output, gone when the last descriptor closes.
 int scratchFile();
 // "/proc/self/fd/N": the name under which a child process opens descriptor fd.
