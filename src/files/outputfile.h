@@ -48,6 +48,6 @@ void abandonOutput(OutputFile &out);
 // "No space left on device", or "a name Windows keeps for a device".
 const char *outputErrorText(int error);
 
-std::string resolveOutputLinks(const std::string &path, int *error);
+std::string resolveOutputLinks(const std::string &given, int *error);
 int openScratch(const std::string &folder, int *error);
 void removeUnfinishedOutputs();

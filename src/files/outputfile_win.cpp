@@ -52,9 +52,9 @@ void removeUnfinishedOutputs() {
     }
 }
 
-std::string resolveOutputLinks(const std::string &path, int *error) {
+std::string resolveOutputLinks(const std::string &given, int *error) {
   *error = 0;
-  return path;
+  return given;
 }
 
 static std::string folderOf(const std::string &path) {

@@ -68,7 +68,7 @@ bool failing();
 // and linked to its name only when complete, so no name ever shows a half-written file and
 // nothing is left however the export ends. reserveOutput makes that file and gives its
 // descriptor (status 2 when OUTPUT cannot be written, 1 when it exists and may not be).
-int reserveOutput(const char *output);
+int reserveOutput(const char *given);
 void commitOutput();
 // Under --max-size, refuses at once (status 1, the free and the needed bytes) a folder with
 // less room than twice the size and 16 MB: the scratch files and the output side by side.
