@@ -16,6 +16,7 @@ struct FullDisk {
   const char *size;                  // of the tmpfs
   const char *file;                  // the output's name in it
   std::vector<std::string> command;  // "@" stands for the output's path
+  bool unnamed = true;               // false: on a file system without unnamed files (notmpfile.c)
 };
 
 class FillsUp : public testing::TestWithParam<FullDisk> {};
@@ -36,7 +37,8 @@ TEST_P(FillsUp, StatusOneTheCauseAndTheOlderFileIntact) {
                     dir + "' && printf old > '" + target + "' || exit 99; ";
   for (const std::string &word : c.command) run += "'" + (word == "@" ? target : word) + "' ";
   run += "2>&1 >/dev/null; status=$?; ls -A '" + dir + "'; cat '" + target + "'; exit $status";
-  Program p = launchPath("/usr/bin/unshare", buildDir, {"-m", "sh", "-c", run});
+  Program p = launchPath("/usr/bin/unshare", buildDir, {"-m", "sh", "-c", run},
+                         c.unnamed ? std::vector<std::string>{} : withoutUnnamedFiles());
   EXPECT_EQ(waitExit(p, 240), 1);
   const std::string said = readFile(p.out);
   // The program's line, then the listing and the older file.
@@ -69,5 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {"./ruvo-export", "--seconds", "5", "--jobs", "2", "@"}},
         FullDisk{"Wav", "300k", "a.wav", {"./ruvo-export", "--seconds", "5", "@"}},
         FullDisk{"FloatWav", "1m", "a.wav", {"./ruvo-export", "--seconds", "5", "--float", "@"}},
-        FullDisk{"GlyphSheet", "8k", "sheet.png", {"./ruvo", "--glyphs", "@"}}),
+        FullDisk{"GlyphSheet", "8k", "sheet.png", {"./ruvo", "--glyphs", "@"}},
+        FullDisk{"Mp4WithoutUnnamedFiles",
+                 "300k",
+                 "a.mp4",
+                 {"./ruvo-export", "--seconds", "5", "--jobs", "2", "@"},
+                 false},
+        FullDisk{"GlyphSheetWithoutUnnamedFiles",
+                 "8k",
+                 "sheet.png",
+                 {"./ruvo", "--glyphs", "@"},
+                 false}),
     [](const testing::TestParamInfo<FullDisk> &info) { return std::string(info.param.name); });
