@@ -50,36 +50,21 @@ TEST_P(FillsUp, StatusOneTheCauseAndTheOlderFileIntact) {
   EXPECT_EQ(said.substr(end), std::string(c.file) + "\nold") << said;
 }
 
+// Five seconds of video, two workers; the glyph sheet of the built-in greeting (13 KB).
+static const std::vector<std::string> video = {"./ruvo-export", "--seconds", "5",
+                                               "--jobs",        "2",         "@"},
+                                      sheet = {"./ruvo", "--glyphs", "@"};
+
 INSTANTIATE_TEST_SUITE_P(
     Export, FillsUp,
     testing::Values(
-        FullDisk{"Mp4InTheStretches",
-                 "100k",
-                 "a.mp4",
-                 {"./ruvo-export", "--seconds", "5", "--jobs", "2", "@"}},
-        FullDisk{"Mp4InTheJoin",
-                 "450k",
-                 "a.mp4",
-                 {"./ruvo-export", "--seconds", "5", "--jobs", "2", "@"}},
-        FullDisk{"WebMInTheStretches",
-                 "100k",
-                 "a.webm",
-                 {"./ruvo-export", "--seconds", "5", "--jobs", "2", "@"}},
-        FullDisk{"WebMInTheJoin",
-                 "560k",
-                 "a.webm",
-                 {"./ruvo-export", "--seconds", "5", "--jobs", "2", "@"}},
+        FullDisk{"Mp4InTheStretches", "100k", "a.mp4", video},
+        FullDisk{"Mp4InTheJoin", "450k", "a.mp4", video},
+        FullDisk{"WebMInTheStretches", "100k", "a.webm", video},
+        FullDisk{"WebMInTheJoin", "560k", "a.webm", video},
         FullDisk{"Wav", "300k", "a.wav", {"./ruvo-export", "--seconds", "5", "@"}},
         FullDisk{"FloatWav", "1m", "a.wav", {"./ruvo-export", "--seconds", "5", "--float", "@"}},
-        FullDisk{"GlyphSheet", "8k", "sheet.png", {"./ruvo", "--glyphs", "@"}},
-        FullDisk{"Mp4WithoutUnnamedFiles",
-                 "300k",
-                 "a.mp4",
-                 {"./ruvo-export", "--seconds", "5", "--jobs", "2", "@"},
-                 false},
-        FullDisk{"GlyphSheetWithoutUnnamedFiles",
-                 "8k",
-                 "sheet.png",
-                 {"./ruvo", "--glyphs", "@"},
-                 false}),
+        FullDisk{"GlyphSheet", "8k", "sheet.png", sheet},
+        FullDisk{"Mp4WithoutUnnamedFiles", "300k", "a.mp4", video, false},
+        FullDisk{"GlyphSheetWithoutUnnamedFiles", "8k", "sheet.png", sheet, false}),
     [](const testing::TestParamInfo<FullDisk> &info) { return std::string(info.param.name); });
