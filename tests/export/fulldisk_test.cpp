@@ -64,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         FullDisk{"Mp4InTheJoin", "450k", "a.mp4", video},
         FullDisk{"WebMInTheStretches", "100k", "a.webm", video},
         FullDisk{"WebMInTheJoin", "560k", "a.webm", video},
+        FullDisk{"MkvInTheStretches", "2m", "a.mkv", video},
         FullDisk{"Wav", "300k", "a.wav", {"./ruvo-export", "--seconds", "5", "@"}},
         FullDisk{"FloatWav", "1m", "a.wav", {"./ruvo-export", "--seconds", "5", "--float", "@"}},
         FullDisk{"GlyphSheet", "8k", "sheet.png", sheet},
