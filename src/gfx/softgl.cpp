@@ -48,7 +48,8 @@ static void APIENTRY softBegin(GLenum mode) {
     paint.levelCount = usableLevels(texture);
     if (paint.levelCount > 0) paint.texture = &texture;
   }
-  paint.blend = blending && blendSource == GL_SRC_ALPHA && blendDestination == GL_ONE_MINUS_SRC_ALPHA;
+  paint.blend =
+      blending && blendSource == GL_SRC_ALPHA && blendDestination == GL_ONE_MINUS_SRC_ALPHA;
 }
 
 static void APIENTRY softBindTexture(GLenum target, GLuint texture) {
@@ -64,7 +65,11 @@ static void APIENTRY softClear(GLbitfield mask) {
   if (!(mask & GL_COLOR_BUFFER_BIT)) return;
   uint8_t rgb[3];
   for (int c = 0; c < 3; ++c) rgb[c] = (uint8_t)lrintf(clearRgb[c] * 255.0f);
-  for (size_t i = 0; i < softFrameBytes; i += 3) memcpy(softPixels + i, rgb, 3);
+  // The first row pixel by pixel, every other row a copy of it.
+  const size_t rowBytes = (size_t)softWidth * 3;
+  for (size_t i = 0; i < rowBytes; i += 3) memcpy(softPixels + i, rgb, 3);
+  for (size_t at = rowBytes; at < softFrameBytes; at += rowBytes)
+    memcpy(softPixels + at, softPixels, rowBytes);
 }
 
 static void APIENTRY softClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf) {

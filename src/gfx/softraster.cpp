@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "softstate.h"
 #include "softspans.h"
+#include "softstate.h"
 
 // Corner positions are fixed point with 8 fraction bits.
 constexpr float subpixels = 256.0f;

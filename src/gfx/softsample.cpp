@@ -24,10 +24,10 @@ SampleSetup setupSampling(const SoftTexture &texture, int32_t levelCount, float 
   SampleSetup setup{&texture, &base, nullptr, 0.0f, texture.magFilter};
   if (!(lambda > 0.0f)) return setup;
   GLenum min = texture.minFilter;
-  setup.filter = (min == GL_NEAREST || min == GL_NEAREST_MIPMAP_NEAREST ||
-                  min == GL_NEAREST_MIPMAP_LINEAR)
-                     ? GL_NEAREST
-                     : GL_LINEAR;
+  setup.filter =
+      (min == GL_NEAREST || min == GL_NEAREST_MIPMAP_NEAREST || min == GL_NEAREST_MIPMAP_LINEAR)
+          ? GL_NEAREST
+          : GL_LINEAR;
   if (levelCount == 1) return setup;
   float last = (float)(levelCount - 1);
   if (lambda > last) lambda = last;
@@ -69,8 +69,8 @@ static void sampleLevel(const SampleSetup &setup, const SoftLevel &level, float 
     if (texture.wrapS != GL_REPEAT) u = clampUnit(s) * (float)level.width;
     if (texture.wrapT != GL_REPEAT) v = clampUnit(t) * (float)level.height;
     int32_t i = (int32_t)floorf(u), j = (int32_t)floorf(v);
-    i = wrapIndex(i >= level.width && texture.wrapS != GL_REPEAT ? level.width - 1 : i,
-                  level.width, texture.wrapS);
+    i = wrapIndex(i >= level.width && texture.wrapS != GL_REPEAT ? level.width - 1 : i, level.width,
+                  texture.wrapS);
     j = wrapIndex(j >= level.height && texture.wrapT != GL_REPEAT ? level.height - 1 : j,
                   level.height, texture.wrapT);
     const uint8_t *p = texelAt(level, i, j);

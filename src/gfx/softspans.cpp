@@ -57,7 +57,8 @@ static uint8_t *pixelAt(int32_t row, int32_t column) {
 static void flatSpan(const SpanPaint &span, int32_t row, int32_t from, int32_t to) {
   uint8_t *pixel = pixelAt(row, from);
   if (!span.blend) {
-    for (int32_t column = from; column <= to; ++column, pixel += 3) putPixel(pixel, span.flat, false);
+    for (int32_t column = from; column <= to; ++column, pixel += 3)
+      putPixel(pixel, span.flat, false);
     return;
   }
   // The source's share is the same for every pixel; the frame's is looked up.
@@ -124,7 +125,8 @@ static void imageSpan(const SpanPaint &span, int32_t row, int32_t from, int32_t 
   int32_t texelRow;
   uint16_t above, below;
   clampedFootprint(span.t.a0 + span.t.dady * (float)row, level.height, &texelRow, &above, &below);
-  const __m128i upperWeight = _mm_set1_epi16((short)above), lowerWeight = _mm_set1_epi16((short)below);
+  const __m128i upperWeight = _mm_set1_epi16((short)above),
+                lowerWeight = _mm_set1_epi16((short)below);
   const size_t stride = (size_t)level.stride;
   const uint8_t *upper = level.texels + (size_t)texelRow * stride * 4, *lower = upper + stride * 4;
   const uint8_t *shown = level.shownPairs + (size_t)texelRow * (size_t)level.maskBytes;
@@ -142,8 +144,8 @@ static void imageSpan(const SpanPaint &span, int32_t row, int32_t from, int32_t 
     // Texels i and i + 1 of both rows, each byte as byte x 256.
     __m128i top = _mm_unpacklo_epi8(zero, _mm_loadl_epi64((const __m128i *)(upper + i * 4)));
     __m128i bottom = _mm_unpacklo_epi8(zero, _mm_loadl_epi64((const __m128i *)(lower + i * 4)));
-    __m128i down = _mm_add_epi16(_mm_mulhi_epu16(top, upperWeight),
-                                 _mm_mulhi_epu16(bottom, lowerWeight));
+    __m128i down =
+        _mm_add_epi16(_mm_mulhi_epu16(top, upperWeight), _mm_mulhi_epu16(bottom, lowerWeight));
     __m128i across = _mm_mulhi_epu16(down, _mm_load_si128((const __m128i *)columnWeights[column]));
     __m128i filtered = _mm_add_epi16(across, _mm_srli_si128(across, 8));
     // Times the colour, then the byte, halves up.
