@@ -32,7 +32,7 @@ SampleSetup setupSampling(const SoftTexture &texture, int32_t levelCount, float 
   float last = (float)(levelCount - 1);
   if (lambda > last) lambda = last;
   if (min == GL_NEAREST_MIPMAP_NEAREST || min == GL_LINEAR_MIPMAP_NEAREST) {
-    setup.near = &texture.levels[(int32_t)(lambda + 0.5f)];
+    setup.near = &texture.levels[(int32_t)floorf(lambda + 0.5f)];
     return setup;
   }
   int32_t level = (int32_t)lambda;

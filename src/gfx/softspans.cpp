@@ -37,7 +37,8 @@ static inline uint8_t toByte(float v) {
   float scaled = v * 255.0f;
   if (!(scaled > 0.0f)) return 0;
   if (scaled >= 255.0f) return 255;
-  return (uint8_t)(scaled + 0.5f);
+  // Positive here, so truncating after adding a half rounds halves up.
+  return (uint8_t)(scaled + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
 }
 
 static inline void putPixel(uint8_t *pixel, const uint8_t src[4], bool blend) {
