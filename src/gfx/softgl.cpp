@@ -38,8 +38,6 @@ static void setIdentity(float *m) {
   m[0] = m[5] = m[10] = m[15] = 1;
 }
 
-static float clampUnit(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-
 static void APIENTRY begin(GLenum mode) {
   primitiveMode = mode;
   assembling = true;

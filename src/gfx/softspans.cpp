@@ -106,8 +106,7 @@ static uint16_t weight16(float w) {
 // clamped coordinate on a side of `size` texels.
 static void clampedFootprint(float coordinate, int32_t size, int32_t *texel, uint16_t *first,
                              uint16_t *second) {
-  float c = coordinate < 0 ? 0 : (coordinate > 1 ? 1 : coordinate);
-  float u = c * (float)size - 0.5f;
+  float u = clampUnit(coordinate) * (float)size - 0.5f;
   float floor = floorf(u);
   *texel = (int32_t)floor + 1;
   *first = weight16(1.0f - (u - floor));
@@ -122,7 +121,7 @@ static inline __m128i timesUnitLanes(__m128i x, __m128i y) {
 }
 
 static void imageSpan(const SpanPaint &span, int32_t row, int32_t from, int32_t to) {
-  const SoftLevel &level = *span.sampling.near;
+  const SoftLevel &level = *span.sampling.level;
   int32_t texelRow;
   uint16_t above, below;
   clampedFootprint(span.t.a0 + span.t.dady * (float)row, level.height, &texelRow, &above, &below);
@@ -195,12 +194,12 @@ SpanLoop prepareSpans(SpanPaint &span, const SoftVertex *v, const SoftPaint &pai
   span.sampling = setupSampling(*paint.texture, paint.levelCount, span.s.dadx, span.s.dady,
                                 span.t.dadx, span.t.dady);
   const SoftTexture &texture = *paint.texture;
-  bool image = span.blend && span.sampling.filter == GL_LINEAR && !span.sampling.far &&
+  bool image = span.blend && span.sampling.filter == GL_LINEAR && !span.sampling.next &&
                texture.wrapS == GL_CLAMP && texture.wrapT == GL_CLAMP && span.s.dady == 0.0f &&
                span.t.dadx == 0.0f;
   if (!image) return sampledSpan;
   for (int k = 0; k < 4; ++k) span.colourScale[k] = weight16(paint.colour[k]);
-  const SoftLevel &level = *span.sampling.near;
+  const SoftLevel &level = *span.sampling.level;
   for (int32_t column = firstColumn; column <= lastColumn; ++column) {
     uint16_t *w = columnWeights[column];
     clampedFootprint(span.s.a0 + span.s.dadx * (float)column, level.width, &columnTexel[column],

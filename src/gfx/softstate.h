@@ -43,6 +43,9 @@ void storeLevel(SoftTexture &texture, int32_t index, int32_t width, int32_t heig
                 const uint8_t *rgba);
 void freeTextures();
 
+// v within 0..1; anything that is not a number as 0.
+inline float clampUnit(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
+
 struct SoftVertex {
   float x, y;  // frame position
   float s, t;  // texture coordinates
