@@ -57,16 +57,14 @@ static uint8_t *pixelAt(int32_t row, int32_t column) {
 
 static void flatSpan(const SpanPaint &span, int32_t row, int32_t from, int32_t to) {
   uint8_t *pixel = pixelAt(row, from);
-  if (!span.blend) {
-    for (int32_t column = from; column <= to; ++column, pixel += 3)
-      putPixel(pixel, span.flat, false);
-    return;
-  }
-  // The source's share is the same for every pixel; the frame's is looked up.
-  const uint32_t alpha = span.flat[3];
-  const uint8_t *rest = timesUnitRow(255 - alpha);
-  uint8_t share[3];
-  for (int c = 0; c < 3; ++c) share[c] = (uint8_t)timesUnit(span.flat[c], alpha);
+  for (int32_t column = from; column <= to; ++column, pixel += 3) putPixel(pixel, span.flat, false);
+}
+
+// A flat colour blended: the source's share is the same for every pixel, the frame's is
+// looked up.
+static void flatBlendSpan(const SpanPaint &span, int32_t row, int32_t from, int32_t to) {
+  uint8_t *pixel = pixelAt(row, from);
+  const uint8_t *rest = span.frameShare, *share = span.flatShare;
   for (int32_t column = from; column <= to; ++column, pixel += 3) {
     pixel[0] = (uint8_t)(share[0] + rest[pixel[0]]);
     pixel[1] = (uint8_t)(share[1] + rest[pixel[1]]);
@@ -184,7 +182,11 @@ SpanLoop prepareSpans(SpanPaint &span, const SoftVertex *v, const SoftPaint &pai
   for (int k = 0; k < 4; ++k) span.colour[k] = paint.colour[k];
   if (!paint.texture) {
     for (int k = 0; k < 4; ++k) span.flat[k] = toByte(paint.colour[k]);
-    return span.blend && span.flat[3] == 0 ? nullptr : flatSpan;
+    if (!span.blend) return flatSpan;
+    if (span.flat[3] == 0) return nullptr;
+    span.frameShare = timesUnitRow(255 - span.flat[3]);
+    for (int c = 0; c < 3; ++c) span.flatShare[c] = (uint8_t)timesUnit(span.flat[c], span.flat[3]);
+    return flatBlendSpan;
   }
   float oneOverArea =
       1.0f / ((v[0].x - v[1].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[0].y - v[1].y));
