@@ -49,12 +49,14 @@ static void APIENTRY begin(GLenum mode) {
     paint.levelCount = usableLevels(texture);
     if (paint.levelCount > 0) paint.texture = &texture;
   }
+  // The picture blends with these factors only; any others draw as with blending off.
   paint.blend =
       blending && blendSource == GL_SRC_ALPHA && blendDestination == GL_ONE_MINUS_SRC_ALPHA;
 }
 
 static void APIENTRY bindTexture(GLenum target, GLuint texture) {
-  if (target == GL_TEXTURE_2D && texture < softTextureSlots) boundTexture = texture;
+  // A name past the slots (never handed out) binds the default texture.
+  if (target == GL_TEXTURE_2D) boundTexture = texture < softTextureSlots ? texture : 0;
 }
 
 static void APIENTRY blendFunc(GLenum sfactor, GLenum dfactor) {
