@@ -42,6 +42,12 @@ static void setIdentity(float *m) {
   m[0] = m[5] = m[10] = m[15] = 1;
 }
 
+static bool sameColour() {
+  for (int c = 0; c < 4; ++c)
+    if (paint.colour[c] != colour[c]) return false;
+  return true;
+}
+
 // The kept fan's triangles one by one, from then on as they come.
 static void paintFanTriangles() {
   for (int32_t k = 2; k < vertexCount; ++k) paintTriangle(fan[0], fan[k - 1], fan[k], paint);
@@ -199,8 +205,7 @@ static SoftVertex transformed(float x, float y) {
 static void APIENTRY vertex2f(GLfloat x, GLfloat y) {
   if (!assembling) return;
   SoftVertex v = transformed(x, y);
-  if (keepingFan && (vertexCount == softFanLimit ||
-                     (vertexCount > 0 && memcmp(paint.colour, colour, sizeof colour) != 0)))
+  if (keepingFan && (vertexCount == softFanLimit || (vertexCount > 0 && !sameColour())))
     paintFanTriangles();
   memcpy(paint.colour, colour, sizeof colour);
   if (keepingFan) {
