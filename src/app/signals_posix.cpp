@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include "app.h"
+#include "outputfile.h"
 
 static volatile sig_atomic_t stopSignalled, ending;
 
 static void onStopSignal(int signal) {
   if (ending == StopEndsRun) _exit(0);
   if (ending == StopEndsBySignal) {
+    removeUnfinishedOutputs();  // a glyph sheet's temporary, if it has one
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigaction(signal, &action, nullptr);
