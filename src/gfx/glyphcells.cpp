@@ -66,7 +66,7 @@ static void spansOf(float origin, float step, int32_t lo, int32_t hi, Span *span
 // transparent source pixel (all zero, being premultiplied) adds nothing.
 static void resample(const CharacterImage &src, float ox, float oy, float step, uint8_t *cell,
                      size_t cellStride) {
-  static Span columns[glyphCellPx], rows[glyphCellPx];
+  Span columns[glyphCellPx], rows[glyphCellPx];
   spansOf(ox, step, src.x0, src.x1, columns);
   spansOf(oy, step, src.y0, src.y1, rows);
   size_t w = (size_t)src.width;
