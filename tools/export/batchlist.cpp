@@ -6,6 +6,7 @@
 #include <csv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -137,8 +138,9 @@ std::vector<BatchRow> readBatchList(const BatchRequest &request, std::string *li
   const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   const long bad = firstNonUtf8(bytes);
   if (bad >= 0) {
-    problems->push_back("the list \"" + shown + "\" is not UTF-8 (byte " + std::to_string(bad) +
-                        "): save it as CSV UTF-8");
+    const long line = 1 + (long)std::count(bytes.begin(), bytes.begin() + bad, '\n');
+    problems->push_back("the list \"" + shown + "\" is not UTF-8 (line " + std::to_string(line) +
+                        ", byte offset " + std::to_string(bad) + "): save it as CSV UTF-8");
     return {};
   }
   std::string error;

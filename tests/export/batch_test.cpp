@@ -1,0 +1,333 @@
+// batch_test.cpp - ruvo-export --batch: the list checked whole (a table of bad lists), each
+// row's file the plain export's, names in any script, records that make a second run draw
+// only what changed, shares, links, a folder without unnamed files and a full disk.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "exportrun.h"
+#include "runner.h"
+
+namespace {
+
+const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=none",
+                                            "SLURM_ARRAY_TASK_ID", "JOB_COMPLETION_INDEX"};
+
+std::string folderFor(const std::string &name) {
+  const std::string dir = scratchDir() + "/" + name;
+  mkdir(dir.c_str(), 0755);
+  return dir;
+}
+
+std::string writeList(const std::string &dir, const std::string &bytes) {
+  std::ofstream(dir + "/list.csv", std::ios::binary) << bytes;
+  return dir + "/list.csv";
+}
+
+// A plain export of one text, for comparing.
+std::string plainWav(const std::string &dir, const std::string &text, const char *seconds) {
+  std::ofstream(dir + "/text.txt", std::ios::binary) << text;
+  const std::string out = dir + "/plain.wav";
+  Outcome run = runExport({"--greeting", dir + "/text.txt", "--seconds", seconds, out}, noDisplay);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string bytes = readFile(out);
+  unlink(out.c_str());
+  return bytes;
+}
+
+int countOf(const std::string &text, const std::string &word) {
+  int n = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
+struct BadList {
+  const char *name;
+  std::string list;
+  std::vector<std::string> says;  // each must appear in the report
+};
+
+class BatchRefused : public testing::TestWithParam<BadList> {};
+
+// Nothing is drawn, nothing is written (not even the folder), every problem is named by its
+// row and line, and the report ends with the count.
+TEST_P(BatchRefused, EveryProblemByRowAndLineNothingWritten) {
+  const std::string dir = folderFor(GetParam().name);
+  const std::string list = writeList(dir, GetParam().list);
+  Outcome run = runExport({"--batch", list, "--format", "wav", dir + "/out"}, noDisplay);
+  EXPECT_EQ(run.status, 2) << run.err;
+  for (const std::string &s : GetParam().says)
+    EXPECT_NE(run.err.find(s), std::string::npos) << s << "\n" << run.err;
+  EXPECT_NE(run.err.find("nothing was drawn"), std::string::npos) << run.err;
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"list.csv"});
+}
+
+const std::string head = "file,greeting\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Export, BatchRefused,
+    testing::Values(
+        BadList{"NoFileColumn", "name,greeting\na,b\n", {"row 1 (line 1): no column \"file\""}},
+        BadList{"NoGreetingColumn", "file\na\n", {"no column \"greeting\""}},
+        BadList{"RepeatedColumn", "file,Greeting, FILE \na,b,c\n", {"\"file\" comes twice"}},
+        BadList{"NotUtf8", head + "caf\xe9,hello\n", {"(line 2, byte offset 17): save it as CSV UTF-8"}},
+        BadList{"OnlyAHeader", head, {"no rows below its header"}},
+        BadList{"BadSeconds", "file,greeting,seconds\na,hi,0\nb,hi,soon\n",
+                {"row 2 (line 2): seconds", "row 3 (line 3): seconds"}},
+        // A quoted line break: the rows after it start a line further down.
+        BadList{"EveryProblemAtOnce",
+                head + "ok,\"two\nlines\"\n,empty name\nempty greeting,\nCON,device\n"
+                       ".hidden,dot\ntrail.,dot\ntrail ,space\na/b,slash\na\\b,backslash\n"
+                       "\"tab\there\",tab\nevil\xe2\x80\xaegpj.exe,override\n"
+                       "iso\xe2\x81\xa6x,isolate\nCaf\xc3\xa9,nfc\ncafe\xcc\x81,nfd\n"
+                       "OK,case\nbell,\"ring\x07\"\n" +
+                       std::string(252, 'n') + ",long\n",
+                {"row 3 (line 4): file \"\" is empty", "row 4 (line 5): the greeting is empty",
+                 "row 5 (line 6): file \"CON\" is a name Windows keeps",
+                 "row 6 (line 7): file \".hidden\" begins with a dot",
+                 "row 7 (line 8): file \"trail.\" ends with a dot or a space",
+                 "row 8 (line 9): file \"trail \" ends with a dot or a space",
+                 "row 9 (line 10): file \"a/b\" has a path separator",
+                 "row 10 (line 11): file \"a\\b\" has a path separator",
+                 "row 11 (line 12): file \"tab<U+0009>here\" has a control character",
+                 "row 12 (line 13)", "row 13 (line 14)",
+                 "row 15 (line 16): file \"cafe\xcc\x81\" is the same name as row 14's",
+                 "row 16 (line 17): file \"OK\" is the same name as row 2's",
+                 "row 17 (line 18): the greeting cannot be used: line 1, column 5: the control "
+                 "character U+0007",
+                 "row 18 (line 19): file \"nnnn", "is too long: with its extension 256 bytes",
+                 "15 problems in the list"}},
+        BadList{"SemicolonsBomAndCrLf",
+                "\xef\xbb\xbf"
+                "File ; GREETING\r\nx;\r\n;y\r\n",
+                {"row 2 (line 2): the greeting is empty", "row 3 (line 3): file \"\" is empty"}},
+        BadList{"BlankLinesCountAsRows", head + "\n\nCON,x\n", {"row 4 (line 4): file \"CON\""}}),
+    [](const testing::TestParamInfo<BadList> &info) { return std::string(info.param.name); });
+
+TEST(ExportBatch, CommandLinesThatCannotBeABatch) {
+  const std::string dir = folderFor("badcommands");
+  const std::string list = writeList(dir, head + "a,hi\n");
+  const std::string out = dir + "/out";
+  struct Case {
+    std::vector<std::string> args, env;
+    const char *says;
+  } cases[] = {
+      {{"--greeting", list}, {}, "--greeting is for one export"},
+      {{"--format", "mkv"}, {}, "--format mkv is not available"},
+      {{"--format", "avi"}, {}, "--format wants mp4, webm or wav"},
+      {{"--float"}, {}, "--float is for --format wav only"},
+      {{"--format", "wav", "--max-size", "10M"}, {}, "--max-size is for a video"},
+      {{"--page", "ftp://example.org/"}, {}, "--page wants the page's http or https address"},
+      {{"--page", "https://example.org/#x"}, {}, "without a #part"},
+      {{"--share", "2/2"}, {}, "--share wants I/N"},
+      {{"--share", "0/2", "--shares", "2"}, {}, "--share or --shares"},
+      {{"--shares", "2"}, {}, "--shares wants JOB_COMPLETION_INDEX"},
+      {{"--shares", "2"}, {"JOB_COMPLETION_INDEX=2"}, "not a share from 0 to 1"},
+      {{}, {"JOB_COMPLETION_INDEX=0"}, "give --shares N"},
+      // --array=1,2,7: not one step.
+      {{},
+       {"SLURM_ARRAY_TASK_ID=7", "SLURM_ARRAY_TASK_MIN=1", "SLURM_ARRAY_TASK_MAX=7",
+        "SLURM_ARRAY_TASK_STEP=1", "SLURM_ARRAY_TASK_COUNT=3"},
+       "not an evenly stepped range"},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> args = {"--batch", list};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(out);
+    std::vector<std::string> env = noDisplay;
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    Outcome run = runExport(args, env);
+    EXPECT_EQ(run.status, 2) << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(countOf(run.err, "\n"), 1) << run.err;
+  }
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"list.csv"});
+}
+
+// A list as a spreadsheet in a semicolon locale saves it: a BOM, CR LF, quoted fields with
+// the separator, quotes and a line break, a column to ignore; names in four scripts.
+TEST(ExportBatch, EachRowIsThePlainExportUnderExactlyItsName) {
+  const std::string dir = folderFor("scripts");
+  const std::string list = writeList(
+      dir,
+      "\xef\xbb\xbfNote;File;Greeting;Seconds\r\n"
+      "x;Ana María;\"Feliz; \"\"año\"\"\r\nnuevo\";0.5\r\n"
+      "y;Наталья;С Новым годом;\r\n"
+      "z;王小明;新年快乐;0.25\r\n"
+      "w;فاطمة;سنة جديدة سعيدة;\r\n");
+  const std::string out = dir + "/out";
+  Outcome run = runExport({"--batch", list, "--format", "wav", "--seconds", "0.75", out}, noDisplay);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(entries(out),
+            (std::vector<std::string>{".ruvo-batch", "Ana María.wav", "results.csv",
+                                      "Наталья.wav", "فاطمة.wav", "王小明.wav"}));
+  EXPECT_EQ(readFile(out + "/Ana María.wav"), plainWav(dir, "Feliz; \"año\"\r\nnuevo", "0.5"));
+  EXPECT_EQ(readFile(out + "/Наталья.wav"), plainWav(dir, "С Новым годом", "0.75"));
+  EXPECT_EQ(readFile(out + "/王小明.wav"), plainWav(dir, "新年快乐", "0.25"));
+  EXPECT_EQ(readFile(out + "/فاطمة.wav"), plainWav(dir, "سنة جديدة سعيدة", "0.75"));
+  EXPECT_NE(run.err.find("no links.csv"), std::string::npos);
+  EXPECT_EQ(countOf(run.err, "drawn"), 4) << "one line a row, off a terminal:\n" << run.err;
+  const std::string results = readFile(out + "/results.csv");
+  EXPECT_EQ(results.rfind("file,status,bytes,sha256,seconds\r\nAna María.wav,drawn,", 0), 0u)
+      << results;
+  EXPECT_EQ(countOf(results, ",drawn,"), 4) << results;
+}
+
+TEST(ExportBatch, AVideoRowIsThePlainExportsVideo) {
+  const std::string dir = folderFor("video");
+  const std::string list = writeList(dir, head + "one,\"Hi, you\"\n");
+  const std::vector<std::string> options = {"--seconds", "1", "--fps", "5", "--jobs", "2"};
+  std::vector<std::string> args = {"--batch", list, "--format", "webm"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(dir + "/out");
+  const std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "SLURM_ARRAY_TASK_ID"};
+  Outcome run = runExport(args, env);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::ofstream(dir + "/text.txt") << "Hi, you";
+  args = {"--greeting", dir + "/text.txt"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(dir + "/plain.webm");
+  run = runExport(args, env);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readFile(dir + "/out/one.webm"), readFile(dir + "/plain.webm"));
+}
+
+// A second run draws nothing; a changed text or length is drawn again, the rest kept; a
+// file the batch did not make is left alone and its row fails; a file changed since is
+// drawn again.
+TEST(ExportBatch, ASecondRunDrawsOnlyWhatChanged) {
+  const std::string dir = folderFor("resume");
+  const std::string out = dir + "/out";
+  auto batch = [&](const std::string &rows) {
+    return runExport({"--batch", writeList(dir, head + rows), "--format", "wav", "--seconds",
+                      "0.25", out},
+                     noDisplay);
+  };
+  Outcome run = batch("a,one\nb,two\nc,three\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string b = readFile(out + "/b.wav");
+  run = batch("a,one\nb,two\nc,three\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(countOf(run.err, ": unchanged"), 3) << run.err;
+  std::ofstream(out + "/c.wav", std::ios::app) << "tampered";
+  std::ofstream(out + "/d.wav") << "someone else's";
+  run = batch("a,uno\nb,two\nc,three\nd,four\n");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find(" a.wav: drawn"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" b.wav: unchanged"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" c.wav: drawn"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" d.wav: failed: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("this batch did not make it"), std::string::npos) << run.err;
+  EXPECT_EQ(readFile(out + "/d.wav"), "someone else's");
+  EXPECT_EQ(readFile(out + "/b.wav"), b);
+  EXPECT_EQ(readFile(out + "/a.wav"), plainWav(dir, "uno", "0.25"));
+  EXPECT_EQ(readFile(out + "/c.wav"), plainWav(dir, "three", "0.25"));
+  EXPECT_NE(readFile(out + "/results.csv").find("d.wav,\"failed: "), std::string::npos);
+}
+
+// Two shares draw the rows r mod 2 = 0 and 1; after the second, results.csv holds every row
+// and links.csv every link. Slurm's variables and a Kubernetes index choose the same shares.
+TEST(ExportBatch, SharesDrawTheirRowsAndTheLastCompletesTheSummaries) {
+  const std::string dir = folderFor("shares");
+  const std::string list = writeList(
+      dir, "file,greeting,at\nr0,zero,\nr1,one,1:30\nr2,\"two, too\",\nr3," +
+               std::string(3000, 'x') + ",\n");
+  const std::string out = dir + "/out";
+  const std::vector<std::string> common = {"--batch", list, "--format", "wav", "--seconds",
+                                           "0.25", "--page", "https://ruvo.example.org/play"};
+  auto share = [&](std::vector<std::string> extra, std::vector<std::string> env) {
+    std::vector<std::string> args = common;
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(out);
+    std::vector<std::string> e = noDisplay;
+    e.insert(e.end(), env.begin(), env.end());
+    return runExport(args, e);
+  };
+  Outcome run = share({}, {"SLURM_ARRAY_TASK_ID=7", "SLURM_ARRAY_TASK_MIN=3",
+                           "SLURM_ARRAY_TASK_MAX=7", "SLURM_ARRAY_TASK_STEP=4",
+                           "SLURM_ARRAY_TASK_COUNT=2"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(entries(out), (std::vector<std::string>{".ruvo-batch", "links.csv", "r1.wav",
+                                                    "r3.wav", "results.csv"}));
+  EXPECT_EQ(countOf(readFile(out + "/results.csv"), "\r\n"), 3);
+  run = share({"--shares", "2"}, {"JOB_COMPLETION_INDEX=0"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(entries(out), (std::vector<std::string>{".ruvo-batch", "links.csv", "r0.wav", "r1.wav",
+                                                    "r2.wav", "r3.wav", "results.csv"}));
+  const std::string results = readFile(out + "/results.csv");
+  EXPECT_EQ(countOf(results, ",drawn,"), 4) << results;
+  EXPECT_LT(results.find("r0.wav"), results.find("r1.wav")) << "in the list's order";
+  const std::string links = readFile(out + "/links.csv");
+  EXPECT_NE(links.find("r0,https://ruvo.example.org/play#greeting=zero,\r\n"), std::string::npos)
+      << links;
+  EXPECT_NE(links.find("r1,https://ruvo.example.org/play#greeting=one&at=1%3A30,\r\n"),
+            std::string::npos);
+  EXPECT_NE(links.find("r2,https://ruvo.example.org/play#greeting=two%2C%20too,\r\n"),
+            std::string::npos);
+  EXPECT_NE(links.find(std::string(3000, 'x') + ",\r\n"), std::string::npos);
+  // Under one share, the same list in one run: the same files.
+  const std::string whole = dir + "/whole";
+  std::vector<std::string> args = common;
+  args.push_back(whole);
+  ASSERT_EQ(runExport(args, noDisplay).status, 0);
+  for (const char *f : {"/r0.wav", "/r1.wav", "/r2.wav", "/r3.wav"})
+    EXPECT_EQ(readFile(out + f), readFile(whole + f)) << f;
+  EXPECT_EQ(readFile(out + "/links.csv"), readFile(whole + "/links.csv"));
+}
+
+TEST(ExportBatch, AnAddressOver8000BytesIsFlagged) {
+  const std::string dir = folderFor("longlink");
+  // 1000 Cyrillic letters: 2000 bytes, 6000 once percent-encoded; 1400 pass 8000.
+  std::string longText, longerText;
+  for (int i = 0; i < 1000; ++i) longText += "ж";
+  for (int i = 0; i < 1400; ++i) longerText += "ж";
+  const std::string list = writeList(dir, head + "short," + longText + "\nlong," + longerText + "\n");
+  Outcome run = runExport({"--batch", list, "--format", "wav", "--seconds", "0.1", "--page",
+                           "http://localhost:8000/", dir + "/out"},
+                          noDisplay);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("no links.csv"), std::string::npos);
+  const std::string links = readFile(dir + "/out/links.csv");
+  EXPECT_NE(links.find("%D0%B6,\r\nlong,"), std::string::npos) << "the short one is not flagged";
+  EXPECT_EQ(links.substr(links.size() - 6), ",yes\r\n");
+}
+
+// Where the folder has no unnamed files (forced here), each row is drawn in $TMPDIR and
+// copied in under a dot-name; the files are the same and nothing else is left anywhere.
+TEST(ExportBatch, AFolderWithoutUnnamedFilesGetsTheSameFiles) {
+  const std::string dir = folderFor("nfs");
+  const std::string scratch = folderFor("nfs-scratch");
+  const std::string list = writeList(dir, head + "a,one\nb,two\n");
+  std::vector<std::string> env = noDisplay;
+  env.insert(env.end(), {"RUVO_EXPORT_NO_UNNAMED_FILES=1", "TMPDIR=" + scratch});
+  Outcome run =
+      runExport({"--batch", list, "--format", "wav", "--seconds", "0.25", dir + "/out"}, env);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(entries(dir + "/out"),
+            (std::vector<std::string>{".ruvo-batch", "a.wav", "b.wav", "results.csv"}));
+  EXPECT_EQ(entries(scratch), std::vector<std::string>{});
+  EXPECT_EQ(readFile(dir + "/out/b.wav"), plainWav(dir, "two", "0.25"));
+}
+
+// A full disk ends the batch at the row that met it, with status 1 and the cause.
+TEST(ExportBatch, AFullDiskEndsTheBatchAtOnce) {
+  const std::string dir = folderFor("full");
+  const std::string mounted = folderFor("full-disk");
+  if (mount("tmpfs", mounted.c_str(), "tmpfs", 0, "size=400k") != 0)
+    GTEST_SKIP() << "cannot mount a small file system here: " << strerror(errno);
+  // 16-bit stereo at 44100 Hz: 176 kB a second, so the third row does not fit.
+  const std::string list = writeList(dir, head + "a,one\nb,two\nc,three\nd,four\ne,five\n");
+  Outcome run = runExport(
+      {"--batch", list, "--format", "wav", "--seconds", "1", "--jobs", "1", mounted + "/out"},
+      noDisplay);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("d.wav"), std::string::npos) << "went on after the full disk\n" << run.err;
+  EXPECT_EQ(entries(mounted + "/out"), (std::vector<std::string>{".ruvo-batch", "a.wav", "b.wav"}));
+  umount(mounted.c_str());
+}
+
+}  // namespace
