@@ -242,6 +242,7 @@ void chooseWhereToDraw() {
     if (fullDisk(reason)) fail(1, "%s: %s", row.file.c_str(), reason.c_str());
     finish(run.row, reason.empty() ? "drawn" : "failed: " + printable(reason.c_str()), seconds);
   }
+  noteProgress("");
   if (!rows.empty()) showProgress((int64_t)done, (int64_t)rows.size());
   endProgress();
   if (!scratchFolder.empty()) rmdir(scratchFolder.c_str());  // each row's copy is gone already
