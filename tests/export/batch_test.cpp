@@ -73,18 +73,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadList{"NoFileColumn", "name,greeting\na,b\n", {"row 1 (line 1): no column \"file\""}},
         BadList{"NoGreetingColumn", "file\na\n", {"no column \"greeting\""}},
         BadList{"RepeatedColumn", "file,Greeting, FILE \na,b,c\n", {"\"file\" comes twice"}},
-        BadList{"NotUtf8", head + "caf\xe9,hello\n", {"(line 2, byte offset 17): save it as CSV UTF-8"}},
+        BadList{"NotUtf8",
+                head + "caf\xe9,hello\n",
+                {"(line 2, byte offset 17): save it as CSV UTF-8"}},
         BadList{"OnlyAHeader", head, {"no rows below its header"}},
-        BadList{"BadSeconds", "file,greeting,seconds\na,hi,0\nb,hi,soon\n",
+        BadList{"BadSeconds",
+                "file,greeting,seconds\na,hi,0\nb,hi,soon\n",
                 {"row 2 (line 2): seconds", "row 3 (line 3): seconds"}},
         // A quoted line break: the rows after it start a line further down.
         BadList{"EveryProblemAtOnce",
-                head + "ok,\"two\nlines\"\n,empty name\nempty greeting,\nCON,device\n"
-                       ".hidden,dot\ntrail.,dot\ntrail ,space\na/b,slash\na\\b,backslash\n"
-                       "\"tab\there\",tab\nevil\xe2\x80\xaegpj.exe,override\n"
-                       "iso\xe2\x81\xa6x,isolate\nCaf\xc3\xa9,nfc\ncafe\xcc\x81,nfd\n"
-                       "OK,case\nbell,\"ring\x07\"\n" +
-                       std::string(252, 'n') + ",long\n",
+                head +
+                    "ok,\"two\nlines\"\n,empty name\nempty greeting,\nCON,device\n"
+                    ".hidden,dot\ntrail.,dot\ntrail ,space\na/b,slash\na\\b,backslash\n"
+                    "\"tab\there\",tab\nevil\xe2\x80\xaegpj.exe,override\n"
+                    "iso\xe2\x81\xa6x,isolate\nCaf\xc3\xa9,nfc\ncafe\xcc\x81,nfd\n"
+                    "OK,case\nbell,\"ring\x07\"\n" +
+                    std::string(252, 'n') + ",long\n",
                 {"row 3 (line 4): file \"\" is empty", "row 4 (line 5): the greeting is empty",
                  "row 5 (line 6): file \"CON\" is a name Windows keeps",
                  "row 6 (line 7): file \".hidden\" begins with a dot",
@@ -151,19 +155,18 @@ TEST(ExportBatch, CommandLinesThatCannotBeABatch) {
 // the separator, quotes and a line break, a column to ignore; names in four scripts.
 TEST(ExportBatch, EachRowIsThePlainExportUnderExactlyItsName) {
   const std::string dir = folderFor("scripts");
-  const std::string list = writeList(
-      dir,
-      "\xef\xbb\xbfNote;File;Greeting;Seconds\r\n"
-      "x;Ana María;\"Feliz; \"\"año\"\"\r\nnuevo\";0.5\r\n"
-      "y;Наталья;С Новым годом;\r\n"
-      "z;王小明;新年快乐;0.25\r\n"
-      "w;فاطمة;سنة جديدة سعيدة;\r\n");
+  const std::string list = writeList(dir,
+                                     "\xef\xbb\xbfNote;File;Greeting;Seconds\r\n"
+                                     "x;Ana María;\"Feliz; \"\"año\"\"\r\nnuevo\";0.5\r\n"
+                                     "y;Наталья;С Новым годом;\r\n"
+                                     "z;王小明;新年快乐;0.25\r\n"
+                                     "w;فاطمة;سنة جديدة سعيدة;\r\n");
   const std::string out = dir + "/out";
-  Outcome run = runExport({"--batch", list, "--format", "wav", "--seconds", "0.75", out}, noDisplay);
+  Outcome run =
+      runExport({"--batch", list, "--format", "wav", "--seconds", "0.75", out}, noDisplay);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(entries(out),
-            (std::vector<std::string>{".ruvo-batch", "Ana María.wav", "results.csv",
-                                      "Наталья.wav", "فاطمة.wav", "王小明.wav"}));
+  EXPECT_EQ(entries(out), (std::vector<std::string>{".ruvo-batch", "Ana María.wav", "results.csv",
+                                                    "Наталья.wav", "فاطمة.wav", "王小明.wav"}));
   EXPECT_EQ(readFile(out + "/Ana María.wav"), plainWav(dir, "Feliz; \"año\"\r\nnuevo", "0.5"));
   EXPECT_EQ(readFile(out + "/Наталья.wav"), plainWav(dir, "С Новым годом", "0.75"));
   EXPECT_EQ(readFile(out + "/王小明.wav"), plainWav(dir, "新年快乐", "0.25"));
@@ -202,9 +205,9 @@ TEST(ExportBatch, ASecondRunDrawsOnlyWhatChanged) {
   const std::string dir = folderFor("resume");
   const std::string out = dir + "/out";
   auto batch = [&](const std::string &rows) {
-    return runExport({"--batch", writeList(dir, head + rows), "--format", "wav", "--seconds",
-                      "0.25", out},
-                     noDisplay);
+    return runExport(
+        {"--batch", writeList(dir, head + rows), "--format", "wav", "--seconds", "0.25", out},
+        noDisplay);
   };
   Outcome run = batch("a,one\nb,two\nc,three\n");
   ASSERT_EQ(run.status, 0) << run.err;
@@ -232,12 +235,13 @@ TEST(ExportBatch, ASecondRunDrawsOnlyWhatChanged) {
 // and links.csv every link. Slurm's variables and a Kubernetes index choose the same shares.
 TEST(ExportBatch, SharesDrawTheirRowsAndTheLastCompletesTheSummaries) {
   const std::string dir = folderFor("shares");
-  const std::string list = writeList(
-      dir, "file,greeting,at\nr0,zero,\nr1,one,1:30\nr2,\"two, too\",\nr3," +
-               std::string(3000, 'x') + ",\n");
+  const std::string list =
+      writeList(dir, "file,greeting,at\nr0,zero,\nr1,one,1:30\nr2,\"two, too\",\nr3," +
+                         std::string(3000, 'x') + ",\n");
   const std::string out = dir + "/out";
-  const std::vector<std::string> common = {"--batch", list, "--format", "wav", "--seconds",
-                                           "0.25", "--page", "https://ruvo.example.org/play"};
+  const std::vector<std::string> common = {
+      "--batch",   list,   "--format", "wav",
+      "--seconds", "0.25", "--page",   "https://ruvo.example.org/play"};
   auto share = [&](std::vector<std::string> extra, std::vector<std::string> env) {
     std::vector<std::string> args = common;
     args.insert(args.end(), extra.begin(), extra.end());
@@ -246,12 +250,12 @@ TEST(ExportBatch, SharesDrawTheirRowsAndTheLastCompletesTheSummaries) {
     e.insert(e.end(), env.begin(), env.end());
     return runExport(args, e);
   };
-  Outcome run = share({}, {"SLURM_ARRAY_TASK_ID=7", "SLURM_ARRAY_TASK_MIN=3",
-                           "SLURM_ARRAY_TASK_MAX=7", "SLURM_ARRAY_TASK_STEP=4",
-                           "SLURM_ARRAY_TASK_COUNT=2"});
+  Outcome run =
+      share({}, {"SLURM_ARRAY_TASK_ID=7", "SLURM_ARRAY_TASK_MIN=3", "SLURM_ARRAY_TASK_MAX=7",
+                 "SLURM_ARRAY_TASK_STEP=4", "SLURM_ARRAY_TASK_COUNT=2"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(entries(out), (std::vector<std::string>{".ruvo-batch", "links.csv", "r1.wav",
-                                                    "r3.wav", "results.csv"}));
+  EXPECT_EQ(entries(out), (std::vector<std::string>{".ruvo-batch", "links.csv", "r1.wav", "r3.wav",
+                                                    "results.csv"}));
   EXPECT_EQ(countOf(readFile(out + "/results.csv"), "\r\n"), 3);
   run = share({"--shares", "2"}, {"JOB_COMPLETION_INDEX=0"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -284,7 +288,8 @@ TEST(ExportBatch, AnAddressOver8000BytesIsFlagged) {
   std::string longText, longerText;
   for (int i = 0; i < 1000; ++i) longText += "ж";
   for (int i = 0; i < 1400; ++i) longerText += "ж";
-  const std::string list = writeList(dir, head + "short," + longText + "\nlong," + longerText + "\n");
+  const std::string list =
+      writeList(dir, head + "short," + longText + "\nlong," + longerText + "\n");
   Outcome run = runExport({"--batch", list, "--format", "wav", "--seconds", "0.1", "--page",
                            "http://localhost:8000/", dir + "/out"},
                           noDisplay);

@@ -41,9 +41,10 @@ const char *const recordsName = "/.ruvo-batch";
 
 std::string settingsDigest(const BatchRow &row) {
   char settings[256];
-  snprintf(settings, sizeof settings, "ruvo-export %s\nformat %s\nfps %d\nms %d\nmax %lld\nfloat %d\n",
-           RUVO_VERSION, request.extension, request.fps, row.durationMs,
-           (long long)request.maxBytes, request.floatWav ? 1 : 0);
+  snprintf(settings, sizeof settings,
+           "ruvo-export %s\nformat %s\nfps %d\nms %d\nmax %lld\nfloat %d\n", RUVO_VERSION,
+           request.extension, request.fps, row.durationMs, (long long)request.maxBytes,
+           request.floatWav ? 1 : 0);
   return sha256Hex(settings + row.file + "\n" + row.greeting);
 }
 
@@ -91,10 +92,15 @@ int memoryFile(const char *name, const std::string &bytes) {
 // The plain export of one row, with its text in an unnamed file.
 Running startRow(const BatchRow &row, size_t index, int jobsEach) {
   Running run{0, index, memoryFile("said", ""), outputPath(row), std::chrono::steady_clock::now()};
-  if (!scratchFolder.empty()) run.out = scratchFolder + "/" + std::to_string(index) + "." + request.extension;
+  if (!scratchFolder.empty())
+    run.out = scratchFolder + "/" + std::to_string(index) + "." + request.extension;
   const int text = memoryFile("greeting", row.greeting);
-  std::vector<std::string> words = {"/proc/self/exe", "--greeting", fdPath(text),
-                                    "--fps", std::to_string(request.fps), "--jobs",
+  std::vector<std::string> words = {"/proc/self/exe",
+                                    "--greeting",
+                                    fdPath(text),
+                                    "--fps",
+                                    std::to_string(request.fps),
+                                    "--jobs",
                                     std::to_string(jobsEach)};
   if (row.durationMs) {
     char seconds[32];
@@ -145,10 +151,10 @@ void chooseWhereToDraw() {
   if (fd >= 0 && !getenv("RUVO_EXPORT_NO_UNNAMED_FILES")) return;
   const char *tmp = getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ruvo-batch-XXXXXX";
-  if (!mkdtemp(&pattern[0])) fail(1, "cannot make scratch in \"%s\": %s", pattern.c_str(), strerror(errno));
+  if (!mkdtemp(&pattern[0]))
+    fail(1, "cannot make scratch in \"%s\": %s", pattern.c_str(), strerror(errno));
   scratchFolder = pattern;
 }
-
 
 }  // namespace
 
@@ -187,7 +193,8 @@ void chooseWhereToDraw() {
     r = {row.index, row.file + "." + request.extension, status, 0, "", seconds};
     if (status == "drawn" || status == "unchanged") {
       if (!sha256OfFile(outputPath(row), &r.sha256, &r.bytes)) failWriting(outputPath(row));
-      if (status == "drawn" && !replaceFile(recordPath(row), settingsDigest(row) + "\n" + r.sha256 + "\n"))
+      if (status == "drawn" &&
+          !replaceFile(recordPath(row), settingsDigest(row) + "\n" + r.sha256 + "\n"))
         failWriting(recordPath(row));
     } else {
       ++failed;
@@ -207,13 +214,15 @@ void chooseWhereToDraw() {
       struct stat st;
       const bool there = lstat(outputPath(row).c_str(), &st) == 0;
       if (there && record.compare(0, digest.size() + 1, digest + "\n") == 0 &&
-          sha256OfFile(outputPath(row), &sha, &bytes) && record.substr(digest.size() + 1) == sha + "\n") {
+          sha256OfFile(outputPath(row), &sha, &bytes) &&
+          record.substr(digest.size() + 1) == sha + "\n") {
         finish(i, "unchanged", 0);
         continue;
       }
       if (there && record.empty()) {
-        finish(i, "failed: \"" + printable(outputPath(row).c_str()) +
-                      "\" is there already and this batch did not make it: move it away",
+        finish(i,
+               "failed: \"" + printable(outputPath(row).c_str()) +
+                   "\" is there already and this batch did not make it: move it away",
                0);
         continue;
       }
@@ -225,7 +234,8 @@ void chooseWhereToDraw() {
     showProgress((int64_t)done, (int64_t)rows.size());
     int status;
     pid_t pid = reapChild(&status, true);
-    auto it = std::find_if(running.begin(), running.end(), [&](const Running &r) { return r.pid == pid; });
+    auto it = std::find_if(running.begin(), running.end(),
+                           [&](const Running &r) { return r.pid == pid; });
     if (it == running.end()) continue;
     Running run = *it;
     running.erase(it);
@@ -236,7 +246,8 @@ void chooseWhereToDraw() {
     std::string reason = well ? "" : childReason(run.said, status);
     close(run.said);
     if (well && !scratchFolder.empty()) {
-      if (!copyInPlace(outputPath(row), run.out)) reason = "cannot write \"" + outputPath(row) + "\": " + strerror(errno);
+      if (!copyInPlace(outputPath(row), run.out))
+        reason = "cannot write \"" + outputPath(row) + "\": " + strerror(errno);
       unlink(run.out.c_str());
     }
     if (fullDisk(reason)) fail(1, "%s: %s", row.file.c_str(), reason.c_str());
@@ -246,7 +257,8 @@ void chooseWhereToDraw() {
   if (!rows.empty()) showProgress((int64_t)done, (int64_t)rows.size());
   endProgress();
   if (!scratchFolder.empty()) rmdir(scratchFolder.c_str());  // each row's copy is gone already
-  if (!writeResultsPart(request, listDigest, results) || !rebuildSummaries(request, listDigest, all))
+  if (!writeResultsPart(request, listDigest, results) ||
+      !rebuildSummaries(request, listDigest, all))
     failWriting(request.folder + "/results.csv");
   if (failed)
     fprintf(stderr, "ruvo-export: %d of %zu rows failed (see results.csv)\n", failed, rows.size());

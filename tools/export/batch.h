@@ -16,7 +16,7 @@
 struct BatchRequest {
   const char *list;       // LIST.csv, absolute
   const char *listShown;  // as it was given
-  std::string folder;  // FOLDER, absolute, without a trailing slash
+  std::string folder;     // FOLDER, absolute, without a trailing slash
   OutputFormat format;
   const char *extension;  // "mp4", "webm", "wav"
   int32_t durationMs;     // --seconds, 0 for each greeting's own length

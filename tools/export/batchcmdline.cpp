@@ -137,8 +137,9 @@ static void readFormat(BatchRequest &request, const char *name) {
 }
 
 BatchRequest readBatchCommandLine(int argc, char **argv) {
-  BatchRequest request{nullptr, nullptr, "", Mp4, "mp4", 0, 60, std::min(processorCount(), maxJobs),
-                       false, 0, RUVO_PAGE_URL, 0, 1};
+  BatchRequest request{
+      nullptr, nullptr,       "", Mp4, "mp4", 0, 60, std::min(processorCount(), maxJobs), false,
+      0,       RUVO_PAGE_URL, 0,  1};
   long shareTotal = 0;
   bool shareGiven = false;
   // "--batch --help" asks for this help, not for a list of that name.

@@ -169,8 +169,7 @@ std::vector<BatchRow> readBatchList(const BatchRequest &request, std::string *li
         column[k] = (int)c;
       }
   for (int k = 0; k < 2; ++k)
-    if (column[k] < 0)
-      problems->push_back(where(header, 1) + "no column \"" + names[k] + "\"");
+    if (column[k] < 0) problems->push_back(where(header, 1) + "no column \"" + names[k] + "\"");
   if (column[0] < 0 || column[1] < 0) return {};
 
   const long longest = longestName(request.folder);
@@ -184,13 +183,14 @@ std::vector<BatchRow> readBatchList(const BatchRequest &request, std::string *li
       continue;  // a blank line
     auto cell = [&](int k) {
       return column[k] >= 0 && (size_t)column[k] < rec.fields.size() ? rec.fields[column[k]]
-                                                                      : std::string();
+                                                                     : std::string();
     };
     BatchRow row{(int32_t)rows.size(), sheetRow, rec.line, cell(0), cell(1), cell(2), cell(3),
                  request.durationMs};
     const std::string at = where(rec, sheetRow);
     std::string why = fileNameProblem(row.file, request.extension, longest);
-    if (!why.empty()) problems->push_back(at + "file \"" + printable(row.file.c_str()) + "\" " + why);
+    if (!why.empty())
+      problems->push_back(at + "file \"" + printable(row.file.c_str()) + "\" " + why);
     const std::string same = comparableName(row.file);
     for (size_t j = 0; j < seen.size() && !row.file.empty(); ++j)
       if (seen[j] == same) {
