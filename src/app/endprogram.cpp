@@ -29,3 +29,14 @@ void endProgram(int status, FILE *stream, const char *format, ...) {
   }
   leaveProcess(status);
 }
+
+void requireStandardOutput() {
+  if (!startedWithout(1)) return;
+  if (!startedWithout(2)) {
+    char line[512];
+    snprintf(line, sizeof line, "%s: cannot write to standard output: %s\n", programName,
+             strerror(EBADF));
+    writeMessage(stderr, line);
+  }
+  leaveProcess(1);
+}

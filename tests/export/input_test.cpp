@@ -98,6 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"MaxSizeTooSmallForWebM",
                 {"--max-size=90k", "--seconds", "5", "@/a.webm"},
                 "holds about"},
+        // The size as given, and the size it takes rounded up, never reading as the same.
+        Refusal{"MaxSizeQuotedAsGiven",
+                {"--max-size", "120K", "--seconds", "5", "@/a.mp4"},
+                "--max-size 120K cannot hold 5.0 s of video at a watchable quality (a picture "
+                "of at least 150 kbit/s): that takes 199k, and 120K holds about 3 s\n"},
         Refusal{"MaxSizeNotASize", {"--max-size", "25MB", "@/a.mp4"}, "25MB"},
         Refusal{"MaxSizeForAWav", {"--max-size", "25M", "@/a.wav"}, "video"},
         Refusal{"NameTooLong", {"@/" + std::string(252, 'n') + ".mp4"}, "too long"},

@@ -66,7 +66,7 @@ std::string readSmallFile(const std::string &path) {
   return out;
 }
 
-[[noreturn]] void failWriting(const std::string &what) {
+[[noreturn]] void cannotStore(const std::string &what) {
   fail(1, "cannot write \"%s\": %s", what.c_str(), strerror(errno));
 }
 
@@ -137,10 +137,10 @@ void makeFolders() {
   for (size_t at = 1; at <= request.folder.size(); ++at)
     if (at == request.folder.size() || request.folder[at] == '/') {
       const std::string part = request.folder.substr(0, at);
-      if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) failWriting(part);
+      if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) cannotStore(part);
     }
   const std::string records = request.folder + recordsName;
-  if (mkdir(records.c_str(), 0777) != 0 && errno != EEXIST) failWriting(records);
+  if (mkdir(records.c_str(), 0777) != 0 && errno != EEXIST) cannotStore(records);
 }
 
 // A folder without unnamed files (NFS) gets each row drawn in node-local scratch and copied
@@ -192,10 +192,10 @@ void chooseWhereToDraw() {
     RowResult &r = results[i];
     r = {row.index, row.file + "." + request.extension, status, 0, "", seconds};
     if (status == "drawn" || status == "unchanged") {
-      if (!sha256OfFile(outputPath(row), &r.sha256, &r.bytes)) failWriting(outputPath(row));
+      if (!sha256OfFile(outputPath(row), &r.sha256, &r.bytes)) cannotStore(outputPath(row));
       if (status == "drawn" &&
           !replaceFile(recordPath(row), settingsDigest(row) + "\n" + r.sha256 + "\n"))
-        failWriting(recordPath(row));
+        cannotStore(recordPath(row));
     } else {
       ++failed;
     }
@@ -226,7 +226,7 @@ void chooseWhereToDraw() {
                0);
         continue;
       }
-      if (!replaceFile(recordPath(row), digest + "\n")) failWriting(recordPath(row));
+      if (!replaceFile(recordPath(row), digest + "\n")) cannotStore(recordPath(row));
       running.push_back(startRow(row, i, jobsEach));
       noteProgress("drawing " + row.file + "." + request.extension);
     }
@@ -259,7 +259,7 @@ void chooseWhereToDraw() {
   if (!scratchFolder.empty()) rmdir(scratchFolder.c_str());  // each row's copy is gone already
   if (!writeResultsPart(request, listDigest, results) ||
       !rebuildSummaries(request, listDigest, all))
-    failWriting(request.folder + "/results.csv");
+    cannotStore(request.folder + "/results.csv");
   if (failed)
     fprintf(stderr, "ruvo-export: %d of %zu rows failed (see results.csv)\n", failed, rows.size());
   quit(failed ? 1 : 0);

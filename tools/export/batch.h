@@ -77,7 +77,8 @@ bool writeResultsPart(const BatchRequest &request, const std::string &listDigest
                       const std::vector<RowResult> &results);
 bool rebuildSummaries(const BatchRequest &request, const std::string &listDigest,
                       const std::vector<BatchRow> &rows);
-// A file of the folder written whole: into a dot-name beside it, synced, renamed.
+// A file of the folder written whole (built unnamed, or under a dot-name beside it), synced
+// and put in place in one step; false with errno set when it cannot be.
 bool replaceFile(const std::string &path, const std::string &bytes);
 // The same with the bytes of the file `from` (node-local scratch, for a folder without
 // unnamed files).

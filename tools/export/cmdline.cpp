@@ -160,6 +160,7 @@ ExportRequest readCommandLine(int argc, char **argv) {
         break;
       case maxSize:
         request.maxBytes = readSize(optarg);
+        request.maxSizeText = optarg;
         break;
       case floatWav:
         request.floatWav = true;
@@ -169,10 +170,12 @@ ExportRequest readCommandLine(int argc, char **argv) {
         greetingPath = optarg;
         break;
       case version:
+        requireStandardOutput();
         printf("ruvo-export %s\n", RUVO_VERSION);
         finishStandardOutput();
         quit(0);
       case 'h':
+        requireStandardOutput();
         fputs(help, stdout);
         finishStandardOutput();
         quit(0);
