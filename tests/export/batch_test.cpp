@@ -2,7 +2,6 @@
 // row's file the plain export's, names in any script, records that make a second run draw
 // only what changed, shares, links, a folder without unnamed files and a full disk.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -317,22 +316,27 @@ TEST(ExportBatch, AFolderWithoutUnnamedFilesGetsTheSameFiles) {
   EXPECT_EQ(readFile(dir + "/out/b.wav"), plainWav(dir, "two", "0.25"));
 }
 
-// A full disk ends the batch at the row that met it, with status 1 and the cause.
+// A full disk ends the batch at the row that met it, with status 1 and the cause: a small
+// tmpfs in a mount namespace of the case's own, so that nothing outlives it.
 TEST(ExportBatch, AFullDiskEndsTheBatchAtOnce) {
-  const std::string dir = folderFor("full");
-  const std::string mounted = folderFor("full-disk");
-  if (mount("tmpfs", mounted.c_str(), "tmpfs", 0, "size=400k") != 0)
-    GTEST_SKIP() << "cannot mount a small file system here: " << strerror(errno);
+  if (capture("unshare -m sh -c 'mount -t tmpfs -o size=8k tmpfs /mnt && echo yes' 2>/dev/null") !=
+      "yes\n")
+    GTEST_SKIP() << "no mount namespace to mount a tmpfs in (needs root)";
+  const std::string dir = folderFor("full"), disk = dir + "/disk";
   // 16-bit stereo at 44100 Hz: 176 kB a second, so the third row does not fit.
   const std::string list = writeList(dir, head + "a,one\nb,two\nc,three\nd,four\ne,five\n");
-  Outcome run = runExport(
-      {"--batch", list, "--format", "wav", "--seconds", "1", "--jobs", "1", mounted + "/out"},
-      noDisplay);
-  EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
-  EXPECT_EQ(run.err.find("d.wav"), std::string::npos) << "went on after the full disk\n" << run.err;
-  EXPECT_EQ(entries(mounted + "/out"), (std::vector<std::string>{".ruvo-batch", "a.wav", "b.wav"}));
-  umount(mounted.c_str());
+  const std::string run = "mkdir -p '" + disk + "' && mount -t tmpfs -o size=400k tmpfs '" + disk +
+                          "' || exit 99; '" + buildDir + "/ruvo-export' --batch '" + list +
+                          "' --format wav --seconds 1 --jobs 1 '" + disk +
+                          "/out'; status=$?; ls -A '" + disk + "/out'; exit $status";
+  Program p = launchPath("/usr/bin/unshare", buildDir, {"-m", "sh", "-c", run}, noDisplay);
+  EXPECT_EQ(waitExit(p, 240), 1);
+  const std::string err = readFile(p.err);
+  EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
+  EXPECT_EQ(err.find("d.wav"), std::string::npos) << "went on after the full disk\n" << err;
+  EXPECT_EQ(readFile(p.out), ".ruvo-batch\na.wav\nb.wav\n");
+  unlink(p.out.c_str());
+  unlink(p.err.c_str());
 }
 
 }  // namespace
