@@ -111,6 +111,7 @@ Running startRow(const BatchRow &row, size_t index, int jobsEach) {
   if (request.floatWav) words.push_back("--float");
   words.insert(words.end(), {"--", run.out});
   std::vector<char *> argv;
+  argv.reserve(words.size() + 1);
   for (std::string &w : words) argv.push_back(&w[0]);
   argv.push_back(nullptr);
   const int stdio[3] = {-1, -1, run.said};

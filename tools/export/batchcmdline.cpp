@@ -73,6 +73,7 @@ static bool slurmShare(BatchRequest &request) {
          id, getenv("SLURM_ARRAY_TASK_MIN") ? getenv("SLURM_ARRAY_TASK_MIN") : "unset",
          getenv("SLURM_ARRAY_TASK_STEP") ? getenv("SLURM_ARRAY_TASK_STEP") : "unset",
          getenv("SLURM_ARRAY_TASK_COUNT") ? getenv("SLURM_ARRAY_TASK_COUNT") : "unset");
+  // cppcheck-suppress zerodivcond ; fail() never returns (cppcheck misses it)
   request.shareIndex = (int32_t)((task - first) / step);
   request.shareCount = (int32_t)count;
   return true;
@@ -143,7 +144,7 @@ BatchRequest readBatchCommandLine(int argc, char **argv) {
   long shareTotal = 0;
   bool shareGiven = false;
   // "--batch --help" asks for this help, not for a list of that name.
-  for (int i = 1; i < argc && strcmp(argv[i], "--"); ++i)
+  for (int i = 1; i < argc && strcmp(argv[i], "--") != 0; ++i)
     if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
       fputs(batchHelp, stdout);
       finishStandardOutput();

@@ -188,9 +188,12 @@ std::vector<BatchRow> readBatchList(const BatchRequest &request, std::string *li
     BatchRow row{(int32_t)rows.size(), sheetRow, rec.line, cell(0), cell(1), cell(2), cell(3),
                  request.durationMs};
     const std::string at = where(rec, sheetRow);
-    std::string why = fileNameProblem(row.file, request.extension, longest);
-    if (!why.empty())
-      problems->push_back(at + "file \"" + printable(row.file.c_str()) + "\" " + why);
+    const std::string why = fileNameProblem(row.file, request.extension, longest);
+    if (!why.empty()) {
+      std::string line = at;
+      line += "file \"" + printable(row.file.c_str()) + "\" ";
+      problems->push_back(line + why);
+    }
     const std::string same = comparableName(row.file);
     for (size_t j = 0; j < seen.size() && !row.file.empty(); ++j)
       if (seen[j] == same) {

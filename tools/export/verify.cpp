@@ -16,8 +16,11 @@
 static std::string streamsOf(int output) {
   int said[2];
   if (pipe2(said, O_CLOEXEC) != 0) fail(1, "cannot set up a pipe to ffprobe: %s", strerror(errno));
-  std::string words[] = {"ffprobe", "-v", "error", "-count_packets", "-show_entries",
-                         "stream=codec_type,nb_read_packets", "-of", "csv=p=0", fdPath(output)};
+  std::string words[] = {"ffprobe",       "-v",
+                         "error",         "-count_packets",
+                         "-show_entries", "stream=codec_type,nb_read_packets",
+                         "-of",           "csv=p=0",
+                         fdPath(output)};
   char *argv[sizeof words / sizeof words[0] + 1];
   for (size_t i = 0; i < sizeof words / sizeof words[0]; ++i) argv[i] = &words[i][0];
   argv[sizeof words / sizeof words[0]] = nullptr;
@@ -48,8 +51,7 @@ static int64_t packetsOf(const std::string &streams, const char *kind) {
   return 0;
 }
 
-void checkVideo(const ExportRequest &request, int output, int64_t frameCount,
-                int64_t soundFrames) {
+void checkVideo(const ExportRequest &request, int output, int64_t frameCount, int64_t soundFrames) {
   const std::string streams = streamsOf(output);
   const int64_t frames = packetsOf(streams, "video"), sounds = packetsOf(streams, "audio");
   // AAC codes 1024 samples a packet at the mix's rate, Opus 20 ms; the encoders' priming
