@@ -16,7 +16,11 @@ void endProgram(int status, FILE *stream, const char *format, ...) {
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    // Where the C library writes at once (Windows' does for a file), this write is the one
+    // that fails, and its errno the cause.
+    errno = 0;
     writeMessage(stream, text);
+    if (errno) earlier = errno;
   }
   bool flushed = fflush(stdout) == 0;
   int error = flushed ? earlier : errno;

@@ -68,6 +68,6 @@ void writeGlyphSheet(const char *sheet) {
   if (!error) error = finishOutput(out);
   if (!error) endProgram(0);
   abandonOutput(out);
-  endProgram(1, stderr, "ruvo: cannot write the glyph sheet \"%s\": %s\n",
-             printable(sheet).c_str(), outputErrorText(error));
+  endProgram(1, stderr, "ruvo: cannot write the glyph sheet \"%s\": %s\n", printable(sheet).c_str(),
+             outputErrorText(error));
 }

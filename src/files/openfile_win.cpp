@@ -25,7 +25,12 @@ FILE *openForReading(const char *path) {
     errno = EINVAL;
     return nullptr;
   }
-  return _wfopen(wide.data(), L"rb");
+  FILE *file = _wfopen(wide.data(), L"rb");
+  // Windows refuses to open a folder with "Permission denied"; say what it is, as POSIX does.
+  struct _stat64 st;
+  if (!file && errno == EACCES && _wstat64(wide.data(), &st) == 0 && (st.st_mode & _S_IFDIR))
+    errno = EISDIR;
+  return file;
 }
 
 static FileRefusal kindOf(unsigned short mode) {

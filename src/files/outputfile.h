@@ -27,12 +27,12 @@
 constexpr int outputReservedName = -1;
 
 struct OutputFile {
-  int fd = -1;              // the descriptor to write into (a CRT descriptor on Windows)
-  int slot = -1;            // its temporary's entry for removeUnfinishedOutputs, -1: unnamed
-  std::string target;       // the name it gets, symbolic links followed
-  std::string folder;       // target's folder, ending in its separator ("./" for none)
-  std::string temporary;    // the dot-named temporary, empty when the file is unnamed
-  unsigned mode = 0;        // permissions given at the end: a replaced file's, or the umask's
+  int fd = -1;            // the descriptor to write into (a CRT descriptor on Windows)
+  int slot = -1;          // its temporary's entry for removeUnfinishedOutputs, -1: unnamed
+  std::string target;     // the name it gets, symbolic links followed
+  std::string folder;     // target's folder, ending in its separator ("./" for none)
+  std::string temporary;  // the dot-named temporary, empty when the file is unnamed
+  unsigned mode = 0;      // permissions given at the end: a replaced file's, or the umask's
 };
 
 // Opens the file in target's folder. An existing target is not touched.
@@ -48,6 +48,6 @@ void abandonOutput(OutputFile &out);
 // "No space left on device", or "a name Windows keeps for a device".
 const char *outputErrorText(int error);
 
-std::string resolveOutputLinks(const std::string &path, int *error);
+std::string resolveOutputLinks(const std::string &given, int *error);
 int openScratch(const std::string &folder, int *error);
 void removeUnfinishedOutputs();

@@ -58,11 +58,12 @@ std::string resolveOutputLinks(const std::string &given, int *error) {
     ssize_t n = readlink(path.c_str(), &link[0], link.size());
     if (n < 0 || (size_t)n >= link.size()) return path;
     link.resize((size_t)n);
-    size_t slash = path.rfind('/');
+    // A relative link is read from the link's own folder.
+    const size_t slash = path.rfind('/');
     if (link[0] == '/')
       path = link;
     else
-      path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + link;
+      path.erase(slash == std::string::npos ? 0 : slash + 1).append(link);
   }
   *error = ELOOP;
   return path;
@@ -177,9 +178,11 @@ static int syncFolder(const std::string &folder) {
 
 int finishOutput(OutputFile &out) {
   if (fsync(out.fd) != 0 || fchmod(out.fd, out.mode) != 0) return errno;
-  int error = out.temporary.empty() ? linkUnnamed(out)
-              : rename(out.temporary.c_str(), out.target.c_str()) == 0 ? 0
-                                                                       : errno;
+  int error = 0;
+  if (out.temporary.empty())
+    error = linkUnnamed(out);
+  else if (rename(out.temporary.c_str(), out.target.c_str()) != 0)
+    error = errno;
   if (error) return error;
   forgetTemporary(out.slot);
   out.slot = -1;

@@ -52,9 +52,9 @@ void removeUnfinishedOutputs() {
     }
 }
 
-std::string resolveOutputLinks(const std::string &path, int *error) {
+std::string resolveOutputLinks(const std::string &given, int *error) {
   *error = 0;
-  return path;
+  return given;
 }
 
 static std::string folderOf(const std::string &path) {
@@ -132,21 +132,23 @@ int beginOutput(OutputFile &out, const std::string &target) {
   return 0;
 }
 
+// Through the system's own call: the C library's _write reports a write cut short by a full
+// disk with no cause of its own (EINVAL, or nothing), where WriteFile's next call names it.
 int writeOutput(OutputFile &out, const void *data, size_t size) {
+  HANDLE file = (HANDLE)_get_osfhandle(out.fd);
   const char *at = static_cast<const char *>(data);
   while (size > 0) {
-    unsigned chunk = size > (1u << 30) ? 1u << 30 : (unsigned)size;
-    int n = _write(out.fd, at, chunk);
-    if (n < 0) return errno;
-    if (n == 0) return ENOSPC;  // the C library's report of a full disk
-    at += n;
-    size -= (size_t)n;
+    DWORD chunk = size > (1u << 30) ? 1u << 30 : (DWORD)size, written = 0;
+    if (!WriteFile(file, at, chunk, &written, nullptr)) return errnoOf(GetLastError());
+    if (written == 0) return ENOSPC;
+    at += written;
+    size -= written;
   }
   return 0;
 }
 
 int finishOutput(OutputFile &out) {
-  if (_commit(out.fd) != 0) return errno;
+  if (!FlushFileBuffers((HANDLE)_get_osfhandle(out.fd))) return errnoOf(GetLastError());
   int fd = out.fd;
   out.fd = -1;
   if (out.slot >= 0) unfinished[out.slot].fd = -1;

@@ -188,9 +188,8 @@ const char *encodeGlyphSheet(std::vector<uint8_t> &png) {
     }
   }
   png.clear();
-  bool encoded =
-      sheet && stbi_write_png_to_func(appendBytes, &png, sheetWidth, sheetHeight, 4, sheet,
-                                      (int)stride) != 0;
+  bool encoded = sheet && stbi_write_png_to_func(appendBytes, &png, sheetWidth, sheetHeight, 4,
+                                                 sheet, (int)stride) != 0;
   free(sheet);
   stbi_image_free(atlas);
   return encoded ? nullptr : strerror(ENOMEM);

@@ -299,14 +299,16 @@ TEST(ExportBatch, AnAddressOver8000BytesIsFlagged) {
   EXPECT_EQ(links.substr(links.size() - 6), ",yes\r\n");
 }
 
-// Where the folder has no unnamed files (forced here), each row is drawn in $TMPDIR and
-// copied in under a dot-name; the files are the same and nothing else is left anywhere.
+// Where the folder has no unnamed files (none anywhere here, preloaded), each row is drawn
+// in $TMPDIR and copied in under a dot-name; the files are the same and nothing else is
+// left anywhere.
 TEST(ExportBatch, AFolderWithoutUnnamedFilesGetsTheSameFiles) {
   const std::string dir = folderFor("nfs");
   const std::string scratch = folderFor("nfs-scratch");
   const std::string list = writeList(dir, head + "a,one\nb,two\n");
   std::vector<std::string> env = noDisplay;
-  env.insert(env.end(), {"RUVO_EXPORT_NO_UNNAMED_FILES=1", "TMPDIR=" + scratch});
+  for (const std::string &e : withoutUnnamedFiles()) env.push_back(e);
+  env.push_back("TMPDIR=" + scratch);
   Outcome run =
       runExport({"--batch", list, "--format", "wav", "--seconds", "0.25", dir + "/out"}, env);
   ASSERT_EQ(run.status, 0) << run.err;

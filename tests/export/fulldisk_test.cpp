@@ -13,16 +13,18 @@
 
 struct FullDisk {
   const char *name;
-  const char *size;  // of the tmpfs
-  const char *file;  // the output's name in it
+  const char *size;                  // of the tmpfs
+  const char *file;                  // the output's name in it
   std::vector<std::string> command;  // "@" stands for the output's path
+  bool unnamed = true;               // false: on a file system without unnamed files (notmpfile.c)
 };
 
 class FillsUp : public testing::TestWithParam<FullDisk> {};
 
 static bool canMount() {
-  return capture("unshare -m sh -c 'mount -t tmpfs -o size=8k tmpfs /mnt && echo yes' "
-                 "2>/dev/null") == "yes\n";
+  return capture(
+             "unshare -m sh -c 'mount -t tmpfs -o size=8k tmpfs /mnt && echo yes' "
+             "2>/dev/null") == "yes\n";
 }
 
 // Runs the command in a namespace with the tmpfs at `dir`, and prints on standard output
@@ -35,7 +37,8 @@ TEST_P(FillsUp, StatusOneTheCauseAndTheOlderFileIntact) {
                     dir + "' && printf old > '" + target + "' || exit 99; ";
   for (const std::string &word : c.command) run += "'" + (word == "@" ? target : word) + "' ";
   run += "2>&1 >/dev/null; status=$?; ls -A '" + dir + "'; cat '" + target + "'; exit $status";
-  Program p = launchPath("/usr/bin/unshare", buildDir, {"-m", "sh", "-c", run});
+  Program p = launchPath("/usr/bin/unshare", buildDir, {"-m", "sh", "-c", run},
+                         c.unnamed ? std::vector<std::string>{} : withoutUnnamedFiles());
   EXPECT_EQ(waitExit(p, 240), 1);
   const std::string said = readFile(p.out);
   // The program's line, then the listing and the older file.
@@ -47,18 +50,21 @@ TEST_P(FillsUp, StatusOneTheCauseAndTheOlderFileIntact) {
   EXPECT_EQ(said.substr(end), std::string(c.file) + "\nold") << said;
 }
 
+// Five seconds of video, two workers; the glyph sheet of the built-in greeting (13 KB).
+static const std::vector<std::string> video = {"./ruvo-export", "--seconds", "5",
+                                               "--jobs",        "2",         "@"},
+                                      sheet = {"./ruvo", "--glyphs", "@"};
+
 INSTANTIATE_TEST_SUITE_P(
     Export, FillsUp,
     testing::Values(
-        FullDisk{"Mp4InTheStretches", "100k", "a.mp4",
-                 {"./ruvo-export", "--seconds", "5", "--jobs", "2", "@"}},
-        FullDisk{"Mp4InTheJoin", "450k", "a.mp4",
-                 {"./ruvo-export", "--seconds", "5", "--jobs", "2", "@"}},
-        FullDisk{"WebMInTheStretches", "100k", "a.webm",
-                 {"./ruvo-export", "--seconds", "5", "--jobs", "2", "@"}},
-        FullDisk{"WebMInTheJoin", "560k", "a.webm",
-                 {"./ruvo-export", "--seconds", "5", "--jobs", "2", "@"}},
+        FullDisk{"Mp4InTheStretches", "100k", "a.mp4", video},
+        FullDisk{"Mp4InTheJoin", "450k", "a.mp4", video},
+        FullDisk{"WebMInTheStretches", "100k", "a.webm", video},
+        FullDisk{"WebMInTheJoin", "560k", "a.webm", video},
         FullDisk{"Wav", "300k", "a.wav", {"./ruvo-export", "--seconds", "5", "@"}},
         FullDisk{"FloatWav", "1m", "a.wav", {"./ruvo-export", "--seconds", "5", "--float", "@"}},
-        FullDisk{"GlyphSheet", "8k", "sheet.png", {"./ruvo", "--glyphs", "@"}}),
+        FullDisk{"GlyphSheet", "8k", "sheet.png", sheet},
+        FullDisk{"Mp4WithoutUnnamedFiles", "300k", "a.mp4", video, false},
+        FullDisk{"GlyphSheetWithoutUnnamedFiles", "8k", "sheet.png", sheet, false}),
     [](const testing::TestParamInfo<FullDisk> &info) { return std::string(info.param.name); });

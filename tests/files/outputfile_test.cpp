@@ -58,15 +58,14 @@ TEST_F(Output, NewFileAppearsOnlyWhenFinished) {
 // Each way an unfinished output can end leaves the older file as it was, and nothing else.
 TEST_F(Output, OlderFileStaysUntilReplacedWhole) {
   put(path("sheet.png"), "old");
-  fs::permissions(path("sheet.png"), fs::perms::owner_read | fs::perms::owner_write |
-                                         fs::perms::group_read);
+  fs::permissions(path("sheet.png"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   for (bool bySignal : {false, true}) {
     OutputFile out;
     ASSERT_EQ(beginOutput(out, path("sheet.png")), 0);
     ASSERT_EQ(writeOutput(out, "new", 3), 0);
     EXPECT_EQ(contents(path("sheet.png")), "old");
-    if (bySignal)
-      removeUnfinishedOutputs();
+    if (bySignal) removeUnfinishedOutputs();
     abandonOutput(out);
     EXPECT_EQ(contents(path("sheet.png")), "old");
     EXPECT_EQ(names(), std::vector<std::string>{"sheet.png"});

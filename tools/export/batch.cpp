@@ -145,11 +145,11 @@ void makeFolders() {
 }
 
 // A folder without unnamed files (NFS) gets each row drawn in node-local scratch and copied
-// in. RUVO_EXPORT_NO_UNNAMED_FILES makes any folder count as one, for the tests.
+// in.
 void chooseWhereToDraw() {
   int fd = open(request.folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) close(fd);
-  if (fd >= 0 && !getenv("RUVO_EXPORT_NO_UNNAMED_FILES")) return;
+  if (fd >= 0) return;
   const char *tmp = getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ruvo-batch-XXXXXX";
   if (!mkdtemp(&pattern[0]))
