@@ -232,9 +232,13 @@ void chooseWhereToDraw() {
       noteProgress("drawing " + row.file + "." + request.extension);
     }
     if (running.empty()) continue;
-    showProgress((int64_t)done, (int64_t)rows.size());
+    // On a terminal the line is redrawn while the rows are drawn, so that its clock runs.
     int status;
-    pid_t pid = reapChild(&status, true);
+    pid_t pid;
+    while ((pid = reapChild(&status, !onTerminal)) == 0) {
+      showProgress((int64_t)done, (int64_t)rows.size());
+      usleep(250000);
+    }
     auto it = std::find_if(running.begin(), running.end(),
                            [&](const Running &r) { return r.pid == pid; });
     if (it == running.end()) continue;
