@@ -2,6 +2,8 @@
 // row's file the plain export's, names in any script, records that make a second run draw
 // only what changed, shares, links, a folder without unnamed files and a full disk.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 
 #include "exportrun.h"
 #include "runner.h"
+#include "xserver.h"
 
 namespace {
 
@@ -24,6 +27,31 @@ std::string folderFor(const std::string &name) {
 std::string writeList(const std::string &dir, const std::string &bytes) {
   std::ofstream(dir + "/list.csv", std::ios::binary) << bytes;
   return dir + "/list.csv";
+}
+
+// What the batch shows on a terminal, and its status.
+int onTerminal(const std::vector<std::string> &args, std::string *shown) {
+  std::vector<std::string> words = {"ruvo-export"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char *> argv;
+  for (std::string &w : words) argv.push_back(&w[0]);
+  argv.push_back(nullptr);
+  int terminal;
+  const pid_t parent = getpid();
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    dieWithParent(parent);
+    unsetenv("SLURM_ARRAY_TASK_ID");
+    unsetenv("JOB_COMPLETION_INDEX");
+    execv((buildDir + "/ruvo-export").c_str(), argv.data());
+    _exit(127);
+  }
+  char buf[4096];
+  for (ssize_t n; (n = read(terminal, buf, sizeof buf)) > 0;) shown->append(buf, (size_t)n);
+  close(terminal);
+  int status = -1;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A plain export of one text, for comparing.
@@ -195,6 +223,23 @@ TEST(ExportBatch, AVideoRowIsThePlainExportsVideo) {
   run = runExport(args, env);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(readFile(dir + "/out/one.webm"), readFile(dir + "/plain.webm"));
+}
+
+// On a terminal, one line: rows done of the total, the row being drawn, the time left; no
+// line a row.
+TEST(ExportBatch, OneProgressLineOnATerminal) {
+  const std::string dir = folderFor("terminal");
+  const std::string list = writeList(dir, head + "a,one\nb,two\nc,three\n");
+  std::string shown;
+  ASSERT_EQ(onTerminal({"--batch", list, "--format", "wav", "--seconds", "1", "--jobs", "1",
+                        dir + "/out"},
+                       &shown),
+            0)
+      << shown;
+  EXPECT_NE(shown.find("] 3/3 rows "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" left  drawing a.wav"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find(": drawn"), std::string::npos) << shown;
+  EXPECT_EQ(shown.back(), '\n') << "the line is left open: " << shown;
 }
 
 // A second run draws nothing; a changed text or length is drawn again, the rest kept; a
