@@ -23,7 +23,6 @@ struct Record {
 };
 
 struct Reader {
-  const std::string *bytes;
   size_t at;        // the byte being fed
   size_t rowStart;  // where the record being read began (the byte after the last one's end)
   bool pendingCr;   // the last record ended in a CR: the LF after it ends nothing
@@ -100,7 +99,7 @@ long longestName(std::string folder) {
 }
 
 std::vector<Record> parse(const std::string &bytes, size_t start, std::string *error) {
-  Reader r{&bytes, start, start, false, {}, {}, {0}};
+  Reader r{start, start, false, {}, {}, {0}};
   for (size_t i = 0; i < bytes.size(); ++i)
     if (bytes[i] == '\n') r.lineStarts.push_back(i + 1);
   // A header with semicolons and no comma: the list of a locale whose decimal mark is the
