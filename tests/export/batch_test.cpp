@@ -3,8 +3,8 @@
 // only what changed, shares, links, a folder without unnamed files and a full disk.
 #include <gtest/gtest.h>
 #include <pty.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -231,9 +231,9 @@ TEST(ExportBatch, OneProgressLineOnATerminal) {
   const std::string dir = folderFor("terminal");
   const std::string list = writeList(dir, head + "a,one\nb,two\nc,three\n");
   std::string shown;
-  ASSERT_EQ(onTerminal({"--batch", list, "--format", "wav", "--seconds", "1", "--jobs", "1",
-                        dir + "/out"},
-                       &shown),
+  ASSERT_EQ(onTerminal(
+                {"--batch", list, "--format", "wav", "--seconds", "1", "--jobs", "1", dir + "/out"},
+                &shown),
             0)
       << shown;
   EXPECT_NE(shown.find("] 3/3 rows "), std::string::npos) << shown;
@@ -324,6 +324,13 @@ TEST(ExportBatch, SharesDrawTheirRowsAndTheLastCompletesTheSummaries) {
   for (const char *f : {"/r0.wav", "/r1.wav", "/r2.wav", "/r3.wav"})
     EXPECT_EQ(readFile(out + f), readFile(whole + f)) << f;
   EXPECT_EQ(readFile(out + "/links.csv"), readFile(whole + "/links.csv"));
+  // Another list into the same folder: the parts of the first are not its results.
+  std::vector<std::string> other = common;
+  other[1] = writeList(dir, head + "z,last\n");
+  other.insert(other.end(), {"--share", "0/2", out});
+  ASSERT_EQ(runExport(other, noDisplay).status, 0);
+  EXPECT_EQ(countOf(readFile(out + "/results.csv"), "\r\n"), 2) << readFile(out + "/results.csv");
+  EXPECT_NE(readFile(out + "/results.csv").find("z.wav,drawn,"), std::string::npos);
 }
 
 TEST(ExportBatch, AnAddressOver8000BytesIsFlagged) {
