@@ -147,10 +147,12 @@ TEST(ExportBatch, CommandLinesThatCannotBeABatch) {
     const char *says;
   } cases[] = {
       {{"--greeting", list}, {}, "--greeting is for one export"},
-      {{"--format", "mkv"}, {}, "--format mkv is not available"},
-      {{"--format", "avi"}, {}, "--format wants mp4, webm or wav"},
+      {{"--format", "mkv", "--max-size", "10M"}, {}, "--max-size is for --format mp4 or webm"},
+      {{"--format", "avi"}, {}, "--format wants mp4, webm, mkv or wav"},
+      {{"--format", "wav", "--draw", "gl"}, {}, "--draw is for a video"},
+      {{"--draw", "gpu"}, {}, "--draw wants cpu or gl"},
       {{"--float"}, {}, "--float is for --format wav only"},
-      {{"--format", "wav", "--max-size", "10M"}, {}, "--max-size is for a video"},
+      {{"--format", "wav", "--max-size", "10M"}, {}, "--max-size is for --format mp4 or webm"},
       {{"--page", "ftp://example.org/"}, {}, "--page wants the page's http or https address"},
       {{"--page", "https://example.org/#x"}, {}, "without a #part"},
       {{"--share", "2/2"}, {}, "--share wants I/N"},
@@ -206,23 +208,32 @@ TEST(ExportBatch, EachRowIsThePlainExportUnderExactlyItsName) {
   EXPECT_EQ(countOf(results, ",drawn,"), 4) << results;
 }
 
+// Each video format, and each way of drawing, as the plain export makes it.
 TEST(ExportBatch, AVideoRowIsThePlainExportsVideo) {
   const std::string dir = folderFor("video");
   const std::string list = writeList(dir, head + "one,\"Hi, you\"\n");
-  const std::vector<std::string> options = {"--seconds", "1", "--fps", "5", "--jobs", "2"};
-  std::vector<std::string> args = {"--batch", list, "--format", "webm"};
-  args.insert(args.end(), options.begin(), options.end());
-  args.push_back(dir + "/out");
-  const std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "SLURM_ARRAY_TASK_ID"};
-  Outcome run = runExport(args, env);
-  ASSERT_EQ(run.status, 0) << run.err;
   std::ofstream(dir + "/text.txt") << "Hi, you";
-  args = {"--greeting", dir + "/text.txt"};
-  args.insert(args.end(), options.begin(), options.end());
-  args.push_back(dir + "/plain.webm");
-  run = runExport(args, env);
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(readFile(dir + "/out/one.webm"), readFile(dir + "/plain.webm"));
+  const std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "SLURM_ARRAY_TASK_ID"};
+  const struct {
+    const char *format;
+    std::vector<std::string> options;
+  } cases[] = {{"webm", {"--seconds", "1", "--fps", "5", "--jobs", "2"}},
+               {"mkv", {"--seconds", "1", "--fps", "5", "--jobs", "2"}},
+               {"mp4", {"--seconds", "1", "--fps", "5", "--draw", "gl"}}};
+  for (const auto &c : cases) {
+    const std::string out = dir + "/" + c.format;
+    std::vector<std::string> args = {"--batch", list, "--format", c.format};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(out);
+    Outcome run = runExport(args, env);
+    ASSERT_EQ(run.status, 0) << run.err;
+    args = {"--greeting", dir + "/text.txt"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(out + "/plain." + c.format);
+    run = runExport(args, env);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(out + "/one." + c.format), readFile(out + "/plain." + c.format)) << c.format;
+  }
 }
 
 // On a terminal, one line: rows done of the total, the row being drawn, the time left; no

@@ -42,9 +42,9 @@ const char *const recordsName = "/.ruvo-batch";
 std::string settingsDigest(const BatchRow &row) {
   char settings[256];
   snprintf(settings, sizeof settings,
-           "ruvo-export %s\nformat %s\nfps %d\nms %d\nmax %lld\nfloat %d\n", RUVO_VERSION,
+           "ruvo-export %s\nformat %s\nfps %d\nms %d\nmax %lld\nfloat %d\ndraw %s\n", RUVO_VERSION,
            request.extension, request.fps, row.durationMs, (long long)request.maxBytes,
-           request.floatWav ? 1 : 0);
+           request.floatWav ? 1 : 0, request.draw);
   return sha256Hex(settings + row.file + "\n" + row.greeting);
 }
 
@@ -109,6 +109,7 @@ Running startRow(const BatchRow &row, size_t index, int jobsEach) {
   }
   if (request.maxBytes) words.insert(words.end(), {"--max-size", std::to_string(request.maxBytes)});
   if (request.floatWav) words.push_back("--float");
+  if (*request.draw) words.insert(words.end(), {"--draw", request.draw});
   words.insert(words.end(), {"--", run.out});
   std::vector<char *> argv;
   argv.reserve(words.size() + 1);
@@ -166,8 +167,9 @@ void chooseWhereToDraw() {
   if (!problems.empty()) reportProblems(problems);
   {
     char settings[160];
-    snprintf(settings, sizeof settings, " %s %s %d %d %lld %d", RUVO_VERSION, request.extension,
-             request.fps, request.durationMs, (long long)request.maxBytes, request.floatWav);
+    snprintf(settings, sizeof settings, " %s %s %d %d %lld %d %s", RUVO_VERSION, request.extension,
+             request.fps, request.durationMs, (long long)request.maxBytes, request.floatWav,
+             request.draw);
     listDigest = sha256Hex(listDigest + settings);
   }
   enterDataFolder();

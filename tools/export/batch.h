@@ -18,12 +18,13 @@ struct BatchRequest {
   const char *listShown;  // as it was given
   std::string folder;     // FOLDER, absolute, without a trailing slash
   OutputFormat format;
-  const char *extension;  // "mp4", "webm", "wav"
+  const char *extension;  // "mp4", "webm", "mkv", "wav"
   int32_t durationMs;     // --seconds, 0 for each greeting's own length
   int32_t fps;
   int32_t jobs;
   bool floatWav;
   int64_t maxBytes;
+  const char *draw;  // --draw's word, "" for the export's own way
   std::string page;  // the page's address, "" for no links
   int32_t shareIndex, shareCount;
 };

@@ -1,6 +1,6 @@
 // batchcmdline.cpp - ruvo-export --batch LIST.csv [--format F] [--seconds S] [--fps F]
-// [--jobs N] [--max-size SIZE] [--float] [--page URL] [--share I/N | --shares N] FOLDER,
-// and the share a cluster's task takes: --share, else a Kubernetes Indexed Job's
+// [--jobs N] [--max-size SIZE] [--draw cpu|gl] [--float] [--page URL] [--share I/N | --shares N]
+// FOLDER, and the share a cluster's task takes: --share, else a Kubernetes Indexed Job's
 // JOB_COMPLETION_INDEX with --shares, else a Slurm array task's variables.
 #include <getopt.h>
 #include <strings.h>
@@ -14,9 +14,10 @@
 #include "batch.h"
 #include "buildinfo.h"
 
-#define BATCH_USAGE                                                                      \
-  "usage: ruvo-export --batch LIST.csv [--format mp4|webm|wav] [--seconds S] [--fps F] " \
-  "[--jobs N] [--max-size SIZE] [--float] [--page URL] [--share I/N | --shares N] FOLDER"
+#define BATCH_USAGE                                                                          \
+  "usage: ruvo-export --batch LIST.csv [--format mp4|webm|mkv|wav] [--seconds S] [--fps F] " \
+  "[--jobs N] [--max-size SIZE] [--draw cpu|gl] [--float] [--page URL] "                     \
+  "[--share I/N | --shares N] FOLDER"
 
 static const char batchHelp[] = BATCH_USAGE
     "\n"
@@ -31,8 +32,8 @@ static const char batchHelp[] = BATCH_USAGE
     "only when complete, and a second run draws only what is missing or has changed\n"
     "(FOLDER/.ruvo-batch/ keeps the record). FOLDER/results.csv lists every row's outcome,\n"
     "FOLDER/links.csv every row's address on the page.\n"
-    "  --format F       mp4 (default), webm or wav\n"
-    "  --seconds, --fps, --max-size, --float   as for one export, for every row\n"
+    "  --format F       mp4 (default), webm, mkv or wav\n"
+    "  --seconds, --fps, --max-size, --draw, --float   as for one export, for every row\n"
     "  --jobs N         processes drawing side by side (default: the number of processors)\n"
     "  --page URL       the page's address (http or https) for links.csv\n"
     "  --share I/N      only the rows r with r mod N = I (I from 0 to N-1)\n"
@@ -105,7 +106,20 @@ static void readPage(BatchRequest &request, const char *url) {
   request.page = url;
 }
 
-enum { batch = 256, format, seconds, fps, jobs, maxSize, floatWav, page, share, shares, greeting };
+enum {
+  batch = 256,
+  format,
+  seconds,
+  fps,
+  jobs,
+  maxSize,
+  floatWav,
+  draw,
+  page,
+  share,
+  shares,
+  greeting
+};
 static const option batchOptions[] = {{"batch", required_argument, nullptr, batch},
                                       {"format", required_argument, nullptr, format},
                                       {"seconds", required_argument, nullptr, seconds},
@@ -113,6 +127,7 @@ static const option batchOptions[] = {{"batch", required_argument, nullptr, batc
                                       {"jobs", required_argument, nullptr, jobs},
                                       {"max-size", required_argument, nullptr, maxSize},
                                       {"float", no_argument, nullptr, floatWav},
+                                      {"draw", required_argument, nullptr, draw},
                                       {"page", required_argument, nullptr, page},
                                       {"share", required_argument, nullptr, share},
                                       {"shares", required_argument, nullptr, shares},
@@ -131,16 +146,17 @@ static void readFormat(BatchRequest &request, const char *name) {
     request.format = Wav;
     request.extension = "wav";
   } else if (!strcmp(name, "mkv")) {
-    fail(2, "--format mkv is not available in this version: give mp4, webm or wav");
+    request.format = Mkv;
+    request.extension = "mkv";
   } else {
-    fail(2, "--format wants mp4, webm or wav, not \"%s\"", name);
+    fail(2, "--format wants mp4, webm, mkv or wav, not \"%s\"", name);
   }
 }
 
 BatchRequest readBatchCommandLine(int argc, char **argv) {
   BatchRequest request{
-      nullptr, nullptr,       "", Mp4, "mp4", 0, 60, std::min(processorCount(), maxJobs), false,
-      0,       RUVO_PAGE_URL, 0,  1};
+      nullptr, nullptr, "", Mp4,           "mp4", 0, 60, std::min(processorCount(), maxJobs),
+      false,   0,       "", RUVO_PAGE_URL, 0,     1};
   long shareTotal = 0;
   bool shareGiven = false;
   // "--batch --help" asks for this help, not for a list of that name.
@@ -177,6 +193,11 @@ BatchRequest readBatchCommandLine(int argc, char **argv) {
       case floatWav:
         request.floatWav = true;
         break;
+      case draw:
+        if (strcmp(optarg, "cpu") != 0 && strcmp(optarg, "gl") != 0)
+          fail(2, "--draw wants cpu or gl, not \"%s\"", optarg);
+        request.draw = optarg;
+        break;
       case page:
         readPage(request, optarg);
         break;
@@ -199,7 +220,9 @@ BatchRequest readBatchCommandLine(int argc, char **argv) {
   if (optind + 1 < argc)
     fail(2, "one FOLDER only, got \"%s\" and \"%s\"", argv[optind], argv[optind + 1]);
   if (request.floatWav && request.format != Wav) fail(2, "--float is for --format wav only");
-  if (request.maxBytes && request.format == Wav) fail(2, "--max-size is for a video, not wav");
+  if (request.maxBytes && (request.format == Wav || request.format == Mkv))
+    fail(2, "--max-size is for --format mp4 or webm");
+  if (*request.draw && request.format == Wav) fail(2, "--draw is for a video, not wav");
   if (shareGiven && shareTotal) fail(2, "--share or --shares, not both");
   const char *completion = getenv("JOB_COMPLETION_INDEX");
   if (shareTotal) {
