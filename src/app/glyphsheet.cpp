@@ -62,9 +62,17 @@ void writeGlyphSheet(const char *sheet) {
     fwrite(png.data(), 1, png.size(), stdout);
     endProgram(0);  // which reports a write to standard output that failed
   }
+  // A symbolic link stays, and the file it names gets the sheet.
+  int error = 0;
+  const std::string target = resolveOutputLinks(sheet, &error);
   OutputFile out;
-  int error = beginOutput(out, sheet);
+  if (!error) error = beginOutput(out, target);
   if (!error) error = writeOutput(out, png.data(), png.size());
+  // A stop signal that came while the sheet was made leaves no sheet.
+  if (!error && stopRequested()) {
+    abandonOutput(out);
+    endIfAsked();
+  }
   if (!error) error = finishOutput(out);
   if (!error) endProgram(0);
   abandonOutput(out);

@@ -197,7 +197,8 @@ TEST(ProgramCommandLine, HelpAndRefusedGreetingsEndBeforeAnythingStarts) {
 }
 
 // The sheet onto standard output is the sheet it writes into a file, byte for byte; run
-// where there is no glyph atlas, the atlas is what it names, and nothing is written.
+// where there is no glyph atlas, the atlas is what it names, and nothing is written; written
+// through a symbolic link, the link stays.
 TEST(ProgramGlyphSheet, OntoStandardOutputAndWithoutTheAtlas) {
   const std::string dir = makeTempDir("glyphsheet"), sheet = dir + "/sheet.png";
   Program file = launch(buildDir, {"--glyphs", sheet}, {"DISPLAY", "WAYLAND_DISPLAY"});
@@ -215,6 +216,15 @@ TEST(ProgramGlyphSheet, OntoStandardOutputAndWithoutTheAtlas) {
             "ruvo from the folder that holds snd/ and img/)\n");
   EXPECT_NE(access((dir + "/sheet.png").c_str(), F_OK), -1);
   EXPECT_EQ(access((dir + "/other.png").c_str(), F_OK), -1);
+  // Through a symbolic link, the file it names gets the sheet and the link stays.
+  ASSERT_EQ(symlink("sheet.png", (dir + "/link.png").c_str()), 0);
+  ASSERT_EQ(truncate(sheet.c_str(), 0), 0);
+  Program linked =
+      launch(buildDir, {"--glyphs", dir + "/link.png"}, {"DISPLAY", "WAYLAND_DISPLAY"});
+  ASSERT_EQ(waitExit(linked, 20), 0);
+  EXPECT_EQ(readFile(sheet), readFile(out.out));
+  struct stat st;
+  EXPECT_TRUE(lstat((dir + "/link.png").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
   removeFolder(dir);
 }
 

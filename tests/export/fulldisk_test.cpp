@@ -4,6 +4,7 @@
 // cause, and leaves the older file as it was and nothing beside it. Each size is one the
 // output outgrows at a different step: the stretches, the sound, the join, the sheet.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ TEST_P(FillsUp, StatusOneTheCauseAndTheOlderFileIntact) {
   EXPECT_EQ(said.compare(end - cause.size(), cause.size(), cause), 0) << said;
   EXPECT_EQ(said.compare(0, 4, "ruvo"), 0) << said;
   EXPECT_EQ(said.substr(end), std::string(c.file) + "\nold") << said;
+  rmdir(dir.c_str());  // the mount point, empty outside the namespace
 }
 
 // Five seconds of video, two workers; the glyph sheet of the built-in greeting (13 KB).
@@ -62,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         FullDisk{"Mp4InTheJoin", "450k", "a.mp4", video},
         FullDisk{"WebMInTheStretches", "100k", "a.webm", video},
         FullDisk{"WebMInTheJoin", "560k", "a.webm", video},
+        FullDisk{"MkvInTheStretches", "2m", "a.mkv", video},
         FullDisk{"Wav", "300k", "a.wav", {"./ruvo-export", "--seconds", "5", "@"}},
         FullDisk{"FloatWav", "1m", "a.wav", {"./ruvo-export", "--seconds", "5", "--float", "@"}},
         FullDisk{"GlyphSheet", "8k", "sheet.png", sheet},

@@ -18,6 +18,7 @@
 
 #include "exportrun.h"
 #include "runner.h"
+#include "tempdir.h"
 #include "xserver.h"
 
 namespace {
@@ -322,6 +323,7 @@ TEST(Export, WithoutUnnamedFilesWholeOrNothing) {
     unlink(p.err.c_str());
     EXPECT_EQ(entries(dir), std::vector<std::string>{"greeting.mp4"});
   }
+  removeFolder(dir);
 }
 
 // A stand-in for ffmpeg in front of the real one ($REAL_FFMPEG) whose stretch encoders take

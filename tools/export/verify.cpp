@@ -54,8 +54,8 @@ static int64_t packetsOf(const std::string &streams, const char *kind) {
 void checkVideo(const ExportRequest &request, int output, int64_t frameCount, int64_t soundFrames) {
   const std::string streams = streamsOf(output);
   const int64_t frames = packetsOf(streams, "video"), sounds = packetsOf(streams, "audio");
-  // AAC codes 1024 samples a packet at the mix's rate, FLAC 4608 (ffmpeg's block at 44100
-  // Hz), Opus 20 ms; the encoders' priming adds one or two.
+  // AAC codes 1024 samples a packet at the mix's rate, FLAC 4608, Opus 20 ms; the encoders'
+  // priming adds one or two.
   const int64_t soundPackets = request.format == Mp4   ? soundFrames / 1024
                                : request.format == Mkv ? soundFrames / 4608
                                                        : soundFrames * 50 / mixRate;
