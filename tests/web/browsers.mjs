@@ -7,8 +7,8 @@
 // A browser has: goto(url), run(fn, ...args) (fn's source run in the page; plain values in
 // and out), waitFor(fn, ...args), gesture(x, y) (the start its users make: a mouse click, or
 // a finger's tap on a phone), pointerMove(x, y), clickOn(selector), typeInto(selector, text),
-// pressKey(key), screenshot() (PNG bytes of the viewport), close(). serveSite(scratch) serves
-// the build for them.
+// pressKey(key) (a key's name, or modifiers before it: "Shift+Tab"), screenshot() (PNG bytes
+// of the viewport), close(). serveSite(scratch) serves the build for them.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
@@ -135,7 +135,12 @@ async function openPuppeteer(product, scratch, { soundWithoutGesture = false, ex
     pointerMove: (x, y) => (phone ? page.touchscreen.tap(x, y) : page.mouse.move(x, y)),
     clickOn: (selector) => (phone ? page.tap(selector) : page.click(selector)),
     typeInto: (selector, text) => page.type(selector, text),
-    pressKey: (key) => page.keyboard.press(key),
+    pressKey: async (keys) => {
+      const [key, ...held] = keys.split('+').reverse();
+      for (const modifier of held) await page.keyboard.down(modifier);
+      await page.keyboard.press(key);
+      for (const modifier of held) await page.keyboard.up(modifier);
+    },
     screenshot: () => page.screenshot(),
     close: async () => {
       await browser.close().catch(() => {});
@@ -152,6 +157,9 @@ async function freePort() {
   await new Promise((resolve) => server.close(resolve));
   return port;
 }
+
+// The keys WebDriver names by code point.
+const webDriverKeys = { Tab: '\uE004', Enter: '\uE007', Shift: '\uE008', Escape: '\uE00C' };
 
 // A W3C WebDriver session over HTTP: WebKitWebDriver starts the MiniBrowser in automation mode.
 async function openWebKit(scratch) {
@@ -191,8 +199,12 @@ async function openWebKit(scratch) {
     pointerMove: (x, y) => pointer([at(x, y)]),
     clickOn: async (selector) => call('POST', s(`/element/${await element(selector)}/click`), {}),
     typeInto: async (selector, text) => call('POST', s(`/element/${await element(selector)}/value`), { text }),
-    pressKey: (key) => call('POST', s('/actions'), { actions: [{ type: 'key', id: 'keys',
-      actions: [{ type: 'keyDown', value: key === 'Escape' ? '\uE00C' : key }, { type: 'keyUp', value: key === 'Escape' ? '\uE00C' : key }] }] }),
+    pressKey: (keys) => {
+      const [key, ...held] = keys.split('+').reverse().map((name) => webDriverKeys[name] || name);
+      const press = [...held.map((value) => ({ type: 'keyDown', value })), { type: 'keyDown', value: key },
+        { type: 'keyUp', value: key }, ...held.map((value) => ({ type: 'keyUp', value }))];
+      return call('POST', s('/actions'), { actions: [{ type: 'key', id: 'keys', actions: press }] });
+    },
     screenshot: async () => Buffer.from(await call('GET', s('/screenshot')), 'base64'),
     close: async () => {
       await call('DELETE', s('')).catch(() => {});
