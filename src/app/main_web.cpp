@@ -27,7 +27,9 @@ static void browserFrame() {
 }
 
 int main(int argc, char **argv) {
-  // The page passes "window", and "--greeting FILE" for a greeting in its address.
+  // The page passes "window", and "--greeting FILE" for a greeting in its address; it hears
+  // of each Letter as it drops.
+  connectPageLetters();
   startUp(argc, argv);
   // Frames at the display's own rate; main does not return (the page keeps the program).
   emscripten_set_main_loop(browserFrame, 0, 1);

@@ -271,16 +271,19 @@ for (const [key, engine] of Object.entries(engines)) {
     await check('form', async () => {
       // The buttons wake on a move of the pointer (a tap on a phone).
       await browser.pointerMove(high[0], high[1]);
-      await browser.waitFor(() => getComputedStyle(document.getElementById('write')).visibility === 'visible');
+      await browser.waitFor(() => document.getElementById('stage').classList.contains('awake'));
       await browser.clickOn('#write');
       await browser.typeInto('#text', text);
       link = await browser.run(() => document.getElementById('link').value);
-      assert.equal(new URL(link).searchParams.get('greeting'), text);
+      // The greeting travels in the fragment, which no server sees.
+      assert.equal(new URL(link).search, '');
+      assert.equal(new URLSearchParams(new URL(link).hash.slice(1)).get('greeting'), text);
       // Closed, the form hands the focus back to its button; the buttons leave all the same.
       await browser.clickOn('#compose button[value="close"]');
-      await browser.waitFor(() => getComputedStyle(document.getElementById('controls')).visibility === 'hidden');
+      await browser.waitFor(() => getComputedStyle(document.getElementById('controls')).opacity === '0');
     });
     await check('greeting', async () => {
+      await browser.goto('about:blank');
       await browser.goto(link);
       await browser.waitFor(() => window.Module && window.Module.calledRun && !document.getElementById('prompt').hidden);
       await browser.gesture(center[0], center[1]);
@@ -369,8 +372,9 @@ test('without WebGL 2 the program ends as when its window cannot be made, and th
   const { browser, url } = await openBrowser(t, engines.chromium, { soundWithoutGesture: true, extraArgs: ['--disable-webgl2'] });
   await browser.goto(url);
   await browser.waitFor(() => !document.getElementById('ended').hidden);
-  assert.match(await browser.run(() => document.getElementById('message').textContent),
-    /^Video mode set failed: .+ This page needs a browser with WebGL 2\.$/);
+  // The program's own line as it is, under the page's sentence.
+  assert.equal(await browser.run(() => document.getElementById('endedText').textContent), 'This page needs a browser with WebGL 2.');
+  assert.match(await browser.run(() => document.getElementById('message').textContent), /^Video mode set failed: ./);
   assert.deepEqual(await browser.run(() => window.__problems), []);
 });
 
