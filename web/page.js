@@ -6,7 +6,10 @@
 // fragment; UTF-8, percent-encoded) is the text that falls: it names the canvas and the
 // document, is announced once to screen readers and, on an upright screen, is written out
 // above the picture as its discs appear. A small form writes, shares and copies such an
-// address. Every word shown is the visitor's language's (pageStrings).
+// address. Every word shown is the visitor's language's (pageStrings). Until the program
+// has arrived (ruvo.js, loaded from here once the page is laid out) a still of the scene shows
+// with the prompt, and a tap meanwhile starts the piece the moment it is ready; a link with a
+// moment to wait for holds the start until then (pageCountdown).
 'use strict';
 (function () {
   const { t } = window.pageStrings;
@@ -21,7 +24,8 @@
   const message = document.getElementById('message');
   const fullscreenButton = document.getElementById('fullscreen');
   const caption = document.getElementById('caption');
-  let ready = false, wanted = false, started = false, lastLine = '';
+  const still = document.getElementById('still');
+  let ready = false, wanted = false, started = false, momentCame = false, lastLine = '';
 
   window.Module = {
     canvas: canvas,
@@ -33,15 +37,16 @@
     setStatus: (text) => {
       const counts = /\((\d+)\/(\d+)\)/.exec(text);
       if (counts) {
+        // Sent compressed, a file may count more bytes done than its length in all.
         progress.max = Number(counts[2]);
-        progress.value = Number(counts[1]);
+        progress.value = Math.min(Number(counts[1]), progress.max);
         showProgress();
       }
     },
     onRuntimeInitialized: () => {
       ready = true;
       loading.hidden = true;
-      prompt.hidden = wanted;
+      showPrompt();
       maybeStart();
     },
     adoptAudioContext: (context) => window.pageSound.adopt(context),
@@ -101,10 +106,15 @@
     lastIndex = index;
   }
 
+  function showPrompt() {
+    prompt.hidden = wanted || started || window.pageCountdown.waiting();
+  }
+
   function maybeStart() {
-    if (!ready || !wanted || started) return;
+    if (!ready || started || window.pageCountdown.waiting() || !(wanted || momentCame)) return;
     started = true;
     prompt.hidden = true;
+    still.classList.add('gone');
     // The sound's context is made here, inside the gesture where there was one; where it
     // cannot be made the program finds no sound and plays silently.
     const context = window.pageSound.makeContext();
@@ -127,7 +137,7 @@
   const notStarting = ['Tab', 'Escape', 'Unidentified', 'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Super', 'Hyper',
     'Fn', 'FnLock', 'CapsLock', 'NumLock', 'ScrollLock', 'Symbol', 'SymbolLock', 'ContextMenu'];
   function startOnGesture(event) {
-    if (!ready || started) return;
+    if (started) return;
     const where = event.target.closest ? event.target : null;
     if (where && where.closest('#compose')) return;
     if (event.type === 'keyup') {
@@ -136,7 +146,12 @@
     } else if (where && where.closest('#controls')) {
       return;
     }
+    // The sound's context is made inside the gesture even before the program has arrived
+    // (WebKit lets sound start only there); the piece then starts as soon as it is ready.
+    window.pageSound.makeContext();
+    window.pageCountdown.tapped();
     wanted = true;
+    showPrompt();
     maybeStart();
   }
   for (const type of ['pointerup', 'touchend', 'click', 'keyup']) addEventListener(type, startOnGesture, true);
@@ -309,6 +324,15 @@
     showFullscreenState();
     prompt.textContent = touchScreen ? t('promptTap') : t('promptClick');
     nameThePiece();
+    window.pageCountdown.begin(() => {
+      momentCame = true;
+      maybeStart();
+    });
+    showPrompt();
   });
   if (!soundNeedsGesture()) wanted = true;
+  showPrompt();
+  const program = document.createElement('script');
+  program.src = 'ruvo.js';
+  document.body.appendChild(program);
 })();

@@ -30,14 +30,15 @@ function endProcess(child) {
 const root = path.resolve(import.meta.dirname, '../..');
 
 // A site in which the build (build-web/) sits two levels down, as a site might publish it,
-// with the test's instrument as the first script of the page's head, served on localhost
+// with the test's instrument as the first script of the page's head (its page alone, without
+// the build's compressed copies of it), served on localhost
 // (web/serve.py); `end` ends the server.
 export async function serveSite(scratch) {
   const webDir = path.join(root, 'build-web');
   const site = path.join(scratch, 'greetings', 'new-year');
   fs.mkdirSync(site, { recursive: true });
   for (const name of fs.readdirSync(webDir)) {
-    if (name !== 'index.html') fs.symlinkSync(path.join(webDir, name), path.join(site, name));
+    if (!name.startsWith('index.html')) fs.symlinkSync(path.join(webDir, name), path.join(site, name));
   }
   fs.copyFileSync(path.join(import.meta.dirname, 'instrument.js'), path.join(site, 'instrument.js'));
   const page = fs.readFileSync(path.join(webDir, 'index.html'), 'utf8');

@@ -8,6 +8,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import test from 'node:test';
+import zlib from 'node:zlib';
+import jpeg from 'jpeg-js';
 import { PNG } from 'pngjs';
 import { engines, serveSite } from './browsers.mjs';
 
@@ -32,9 +34,11 @@ test('ruvo-trace.js prints exactly what the native ruvo-trace prints', () => {
   }
 });
 
-// The preview tags need absolute addresses, which only the page's address gives: with it
-// they point into it, without it they stay relative; the preview shows the scene.
-test('the page\'s head carries its description and preview tags, the preview shows the scene, the licences travel with it', () => {
+// Link previews need absolute addresses, which only the page's address gives: with it the
+// head names the preview image and the page under it, without it neither; the preview and the
+// still show the scene; every compressed copy is its file; the data file's images are the
+// generator's pixels.
+test('the page\'s head carries its description and preview tags, the preview and the still show the scene, the copies and packed images are their originals, the licences travel with it', () => {
   const head = (folder) => {
     const tags = {};
     for (const [, key, value] of fs.readFileSync(path.join(folder, 'index.html'), 'utf8')
@@ -42,23 +46,41 @@ test('the page\'s head carries its description and preview tags, the preview sho
     return tags;
   };
   const local = head(webDir);
-  for (const key of ['description', 'og:title', 'og:description', 'og:image', 'twitter:card', 'twitter:image']) {
-    assert.ok(local[key], 'no ' + key);
-  }
+  for (const key of ['description', 'og:title', 'og:description', 'twitter:title']) assert.ok(local[key], 'no ' + key);
   assert.equal(local['og:title'], title);
-  assert.equal(local['og:image'], 'preview.png');
-  assert.equal(local['og:url'], undefined);
+  for (const key of ['og:image', 'og:url', 'twitter:image', 'twitter:card']) assert.equal(local[key], undefined, key);
   const published = fs.mkdtempSync(path.join(scratchRoot, 'published-'));
   execFileSync(path.join(root, 'web/assemble'), [published, 'https://example.org/greetings/new-year'], { stdio: 'ignore' });
   const remote = head(published);
   assert.equal(remote['og:url'], 'https://example.org/greetings/new-year/');
-  assert.equal(remote['og:image'], 'https://example.org/greetings/new-year/preview.png');
+  assert.equal(remote['og:image'], 'https://example.org/greetings/new-year/preview.jpg');
   assert.equal(remote['twitter:image'], remote['og:image']);
+  assert.equal(remote['twitter:card'], 'summary_large_image');
   assert.throws(() => execFileSync(path.join(root, 'web/assemble'), [published, 'example.org'], { stdio: 'ignore' }));
-  const preview = PNG.sync.read(fs.readFileSync(path.join(webDir, 'preview.png')));
+  const previewFile = fs.readFileSync(path.join(webDir, 'preview.jpg'));
+  assert.ok(previewFile.length <= 300 * 1024, `the preview is ${previewFile.length} bytes`);
+  const preview = jpeg.decode(previewFile);
   assert.deepEqual([preview.width, preview.height], [1200, 630]);
   const { discs, ink } = inkAndDiscs(preview);
   assert.ok(discs > 10000 && ink > 100, `the preview shows ${discs} disc pixels, ${ink} of ink`);
+  // The still is the whole 16:9 picture as the intro leaves it, before any disc falls.
+  const still = jpeg.decode(fs.readFileSync(path.join(webDir, 'still.jpg')));
+  assert.deepEqual([still.width, still.height], [960, 540]);
+  assert.ok(comparePictures(still, reference(null, 960, 540, 10000)).meanDifference < 3, 'the still is not the scene');
+  for (const name of fs.readdirSync(webDir)) {
+    const file = path.join(webDir, name);
+    if (name.endsWith('.gz')) assert.ok(zlib.gunzipSync(fs.readFileSync(file)).equals(fs.readFileSync(file.slice(0, -3))), name);
+    if (name.endsWith('.br')) assert.ok(zlib.brotliDecompressSync(fs.readFileSync(file)).equals(fs.readFileSync(file.slice(0, -3))), name);
+  }
+  for (const name of ['ruvo.wasm', 'ruvo.js', 'index.html', 'page.js']) {
+    for (const kind of ['gz', 'br']) assert.ok(fs.existsSync(path.join(webDir, `${name}.${kind}`)), `no ${name}.${kind}`);
+  }
+  const generated = path.join(root, 'build-web-obj/img'), packed = path.join(root, 'build-web-obj/img-packed');
+  for (const name of fs.readdirSync(generated)) {
+    const [a, b] = [generated, packed].map((folder) => PNG.sync.read(fs.readFileSync(path.join(folder, name))));
+    assert.ok(a.width === b.width && a.height === b.height && a.data.equals(b.data), `${name}: the packed image's pixels differ`);
+    assert.ok(fs.statSync(path.join(packed, name)).size < fs.statSync(path.join(generated, name)).size, name);
+  }
   for (const icon of ['icon-32.png', 'icon-256.png']) {
     assert.ok(PNG.sync.read(fs.readFileSync(path.join(webDir, icon))).width > 0, icon);
   }
@@ -133,11 +155,11 @@ function inkAndDiscs({ data, width, height }) {
   return { discs, ink };
 }
 
-// The desktop's picture of the same moment in a window of the canvas's size (web-reference,
-// with the same greeting), made once.
+// The desktop's picture of the same moment (`shown` unless given) in a window of the canvas's
+// size (web-reference, with the same greeting), made once.
 const references = new Map();
-function reference(greeting, width, height) {
-  const key = JSON.stringify([greeting, width, height]);
+function reference(greeting, width, height, at = shown) {
+  const key = JSON.stringify([greeting, width, height, at]);
   if (!references.has(key)) {
     const file = path.join(scratchRoot, `reference-${references.size}.png`);
     const options = ['--size', `${width}x${height}`];
@@ -146,7 +168,7 @@ function reference(greeting, width, height) {
       fs.writeFileSync(text, greeting);
       options.unshift('--greeting', text);
     }
-    execFileSync(path.join(buildDir, 'web-reference'), [...options, String(shown), file], { cwd: buildDir, stdio: 'ignore' });
+    execFileSync(path.join(buildDir, 'web-reference'), [...options, String(at), file], { cwd: buildDir, stdio: 'ignore' });
     references.set(key, PNG.sync.read(fs.readFileSync(file)));
   }
   return references.get(key);
@@ -226,9 +248,9 @@ for (const [key, engine] of Object.entries(engines)) {
       await browser.goto(url);
       await browser.waitFor(() => window.Module && window.Module.calledRun && document.getElementById('loading').hidden);
       assert.equal(await browser.run(() => document.title), title);
-      // The progress bar followed the download of the packed files to its end.
+      // The progress bar followed the download of the packed files (sent compressed) to its end.
       const [done, total] = await browser.run(() => [document.getElementById('progress').value, document.getElementById('progress').max]);
-      assert.ok(total === fs.statSync(path.join(webDir, 'ruvo.data')).size && done === total, `progress ${done} of ${total}`);
+      assert.ok(total >= fs.statSync(path.join(webDir, 'ruvo.data.br')).size && done === total, `progress ${done} of ${total}`);
       // The middle of the picture starts the piece; the buttons are woken above the overlays.
       [center, high] = await browser.run(() => {
         const r = document.getElementById('stage').getBoundingClientRect();
