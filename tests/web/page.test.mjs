@@ -479,6 +479,8 @@ for (const [key, engine] of Object.entries(engines)) {
       assert.equal(await browser.run(() => document.getElementById('ended').hidden), true, 'the page ended');
       assert.equal(await browser.run(() => !(window.Module.SDL2 && window.Module.SDL2.audioContext)), true, 'a context');
       assert.ok(inkAndDiscs(picture).discs > 1000, 'no discs fall');
+      // "Hi" dropped H, i, H, i, H from 10 s on: the caption began afresh with each pass.
+      assert.equal(await browser.run(() => document.getElementById('caption').textContent), 'H');
       assert.deepEqual(await browser.run(() => window.__problems), []);
     });
   });
