@@ -330,6 +330,128 @@ for (const [key, engine] of Object.entries(engines)) {
   });
 }
 
+// A link with a moment: read in the browser's own zone (TZ), against a date's clock that is
+// the test's (wall=, instrument.js) and moves with the page's, so each case sets the time it
+// needs. The program holds black for five seconds after its five black frames, so the page
+// starts it that long before the moment, and the picture's first frames come on the stroke.
+const lead = 5000 + 5 * 1000 / 60;
+for (const [key, engine] of Object.entries(engines)) {
+  test(`in ${engine.label} the still and the prompt show before the program arrives, and a tap meanwhile starts it when it does; a greeting waits for its moment: a countdown, one tap, the picture on the stroke; a moment daylight saving skips, past, too close, unreadable, or due while the page is hidden`, async (t) => {
+    const { browser, url } = await openBrowser(t, engine, { timeZone: 'Europe/Berlin' });
+    const phone = key.startsWith('phone');
+    let center;
+    const open = async (wall, at) => {
+      await browser.goto(`${url}?lang=en&wall=${wall}#greeting=Prosit%20Neujahr&at=${at}`);
+      await browser.waitFor(() => window.Module && window.Module.calledRun && document.getElementById('prompt').textContent);
+      center = await browser.run(() => {
+        const r = document.getElementById('stage').getBoundingClientRect();
+        return [r.width / 2, r.height / 2];
+      });
+    };
+    const shown = (id) => browser.run((i) => !document.getElementById(i).hidden, id);
+    const text = (id) => browser.run((i) => document.getElementById(i).textContent, id);
+    const setHidden = (hidden) => browser.run((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+
+    // Before the program has arrived: the still in the canvas's box, the prompt over it. A
+    // tap makes the sound's context there and then, and the piece starts once it is ready.
+    await browser.goto(`${url}?lang=en&hold=program`);
+    await browser.waitFor(() => document.getElementById('prompt').textContent && document.getElementById('still').complete);
+    const first = await browser.run(() => {
+      const box = (id) => { const r = document.getElementById(id).getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; };
+      const still = document.getElementById('still');
+      return { arrived: Boolean(window.Module.calledRun), shown: !document.getElementById('prompt').hidden,
+        width: still.naturalWidth, gone: still.classList.contains('gone'), still: box('still'), canvas: box('canvas'), ratio: devicePixelRatio };
+    });
+    assert.deepEqual([first.arrived, first.shown, first.width, first.gone], [false, true, 960, false]);
+    assert.ok(first.still.every((v, i) => Math.abs(v - first.canvas[i]) < 1), `the still at ${first.still}, the canvas at ${first.canvas}`);
+    // The screen shows the pale scene there (a blue above 150 in most of it), once the browser
+    // has painted the decoded image.
+    const lightShare = async () => {
+      const screen = PNG.sync.read(await browser.screenshot());
+      const scale = screen.width / (await browser.run(() => innerWidth));
+      const [x0, y0, w, h] = first.still.map((v) => Math.round(v * scale));
+      let light = 0;
+      for (let y = y0; y < y0 + h; ++y) {
+        for (let x = x0; x < x0 + w; ++x) light += screen.data[(y * screen.width + x) * 4 + 2] > 150 ? 1 : 0;
+      }
+      return light / (w * h);
+    };
+    let light = await lightShare();
+    for (let tries = 0; light < 0.5 && tries < 20; ++tries) light = await lightShare();
+    t.diagnostic(`light pixels in the still's box: ${(100 * light).toFixed(1)} %`);
+    assert.ok(light > 0.5, 'the still does not show');
+    const middle = await browser.run(() => {
+      const r = document.getElementById('stage').getBoundingClientRect();
+      return [r.width / 2, r.height / 2];
+    });
+    await browser.gesture(middle[0], middle[1]);
+    await browser.waitFor(() => document.getElementById('prompt').hidden && window.__audio.contexts.some((c) => c.state === 'running'));
+    assert.equal(await browser.run(() => Boolean(window.Module.calledRun)), false);
+    await browser.run(() => window.__arrive());
+    await browser.waitFor(() => window.__pending() > 0 && document.getElementById('still').classList.contains('gone'));
+
+    // Ten seconds before midnight the countdown over the still asks for a tap, which makes
+    // the sound's context and starts nothing yet.
+    await open('2027-12-31T23:59:50', '2028-01-01T00:00');
+    assert.equal(await text('countdownTime'), 'Starts in 10 seconds');
+    assert.equal(await text('countdownTap'), phone ? 'tap to allow sound' : 'click or press a key to allow sound');
+    assert.equal(await shown('prompt'), false);
+    await browser.gesture(center[0], center[1]);
+    await browser.waitFor(() => document.getElementById('countdownTap').hidden && window.__audio.contexts.some((c) => c.state === 'running'));
+    await browser.run(() => window.__frame(4900));
+    await browser.waitFor(() => document.getElementById('countdownTime').textContent === 'Starts in 6 seconds');
+    assert.equal(await browser.run(() => window.__pending()), 0, 'started before its time');
+    const due = Math.ceil(10000 - lead);  // the date's clock counts whole milliseconds
+    await browser.run((ms) => window.__frame(ms), due);
+    await browser.waitFor(() => window.__pending() > 0 && document.getElementById('still').classList.contains('gone'));
+    const firstDrawn = await browser.run((from) => {
+      for (let k = 1; k <= 400; ++k) {
+        const before = window.__draws;
+        window.__frame(from + k * 1000 / 60);
+        if (window.__draws > before) return from + k * 1000 / 60;
+      }
+      return null;
+    }, due);
+    t.diagnostic(`the picture's first frame ${(firstDrawn - 10000).toFixed(1)} ms after the stroke`);
+    // The piece's clock starts at the first frame after the hold, and its first tick is drawn
+    // at the next one.
+    assert.ok(firstDrawn >= 10000 && firstDrawn < 10000 + 2 * 1000 / 60 + 2, `the first frame at ${firstDrawn}`);
+    await browser.waitFor(() => document.getElementById('countdown').hidden);
+
+    // Daylight saving begins at 02:00 on 26 March 2028 in Berlin: 02:30 never comes, and the
+    // piece waits for 03:00, a minute after 01:59 (02:30 would be 03:30).
+    await open('2028-03-26T01:59:00', '2028-03-26T02:30');
+    assert.equal(await text('countdownTime'), 'Starts in 1 minute');
+
+    // Past, or closer than the hold: the page asks for the start as always and plays at once.
+    for (const wall of ['2028-01-01T00:00:05', '2027-12-31T23:59:57']) {
+      await open(wall, '2028-01-01T00:00');
+      assert.deepEqual([await shown('countdown'), await shown('prompt')], [false, true], wall);
+      await browser.gesture(center[0], center[1]);
+      await browser.waitFor(() => window.__pending() > 0);
+    }
+
+    // A moment that cannot be read plays at once, with a note.
+    await open('2027-12-31T23:59:50', '2028-13-01T00:00');
+    assert.deepEqual([await shown('countdown'), await shown('prompt'), await shown('momentNote')], [false, true, true]);
+    assert.equal(await text('momentNote'), 'The moment could not be read, playing now.');
+
+    // Hidden when the start is due, the page starts when it shows again.
+    await open('2027-12-31T23:59:50', '2028-01-01T00:00');
+    await browser.gesture(center[0], center[1]);
+    await setHidden(true);
+    await browser.run(() => window.__frame(6000));
+    await browser.waitFor(() => document.getElementById('countdownTime').textContent === 'Starts in 4 seconds');
+    assert.equal(await browser.run(() => window.__pending()), 0, 'started while hidden');
+    await setHidden(false);
+    await browser.waitFor(() => window.__pending() > 0);
+    assert.deepEqual(await browser.run(() => window.__problems), []);
+  });
+}
+
 test('in Chromium the picture is letterboxed, a double click fills the screen, the buttons fall asleep, a hidden page pauses its sound, the form fits 360 px, copies and shares the link', async (t) => {
   const { browser, url } = await openBrowser(t, engines.chromium);
   const page = browser.page;
