@@ -245,6 +245,13 @@ for (const [key, engine] of Object.entries(engines)) {
       // The progress bar followed the download of the packed files (sent compressed) to its end.
       const [done, total] = await browser.run(() => [document.getElementById('progress').value, document.getElementById('progress').max]);
       assert.ok(total >= fs.statSync(path.join(webDir, 'ruvo.data.br')).size && done === total, `progress ${done} of ${total}`);
+      // Every file came compressed, as the server had it.
+      const sizes = await browser.run(() => performance.getEntriesByType('resource')
+        .map((entry) => [entry.name.split('/').pop(), entry.encodedBodySize, entry.decodedBodySize]));
+      for (const name of ['ruvo.js', 'ruvo.wasm', 'ruvo.data', 'page.js', 'strings.js', 'countdown.js']) {
+        const [, encoded, decoded] = sizes.find(([file]) => file === name) || [];
+        assert.ok(encoded > 0 && encoded < decoded, `${name}: ${encoded} bytes sent for ${decoded}`);
+      }
       // The middle of the picture starts the piece; the buttons are woken above the overlays.
       [center, high] = await browser.run(() => {
         const r = document.getElementById('stage').getBoundingClientRect();
