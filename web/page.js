@@ -132,9 +132,9 @@
 
   // The start comes from an event that lets a page start sound for the input that made it: a
   // finger's pointerup or touchend, a mouse's click, a key's release. Tab, Shift and the other
-  // modifiers, keys held with Control, Alt or Meta (the browser's), and Enter or Space on a
-  // focused control are not a start; Escape is the piece's own.
-  const notStarting = ['Tab', 'Escape', 'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Super', 'Hyper',
+  // modifiers, keys held with Control, Alt or Meta (the browser's), a key the browser cannot
+  // name, and Enter or Space on a focused control are not a start; Escape is the piece's own.
+  const notStarting = ['Tab', 'Escape', 'Unidentified', 'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Super', 'Hyper',
     'Fn', 'FnLock', 'CapsLock', 'NumLock', 'ScrollLock', 'Symbol', 'SymbolLock', 'ContextMenu'];
   function startOnGesture(event) {
     if (started) return;
@@ -199,6 +199,11 @@
   // picture.
   const controls = document.getElementById('controls');
   let sleepTimer = 0;
+  // Whether the last input was the keyboard's (a focus then is the user's place on the page);
+  // browsers differ in when they show a focus as theirs.
+  let byKeyboard = false;
+  addEventListener('keydown', () => { byKeyboard = true; }, true);
+  addEventListener('pointerdown', () => { byKeyboard = false; }, true);
   function wake() {
     stage.classList.add('awake');
     clearTimeout(sleepTimer);
@@ -206,7 +211,7 @@
   }
   function fallAsleep() {
     const focused = controls.contains(document.activeElement) ? document.activeElement : null;
-    if (focused && focused.matches(':focus-visible')) return;  // woken again as the focus leaves
+    if (focused && byKeyboard) return;  // woken again as the focus leaves
     stage.classList.remove('awake');
     if (focused) focused.blur();
   }

@@ -7,9 +7,9 @@
 // A browser has: goto(url), run(fn, ...args) (fn's source run in the page; plain values in
 // and out), waitFor(fn, ...args), gesture(x, y) (the start its users make: a mouse click, or
 // a finger's tap on a phone), pointerMove(x, y), clickOn(selector), typeInto(selector, text),
-// pressKey(key), screenshot() (PNG bytes of the viewport), close(). serveSite(scratch) serves
-// the build for them. The option timeZone runs the browser with it in TZ, as a visitor's
-// system would set it.
+// pressKey(key) (a key's name, or modifiers before it: "Shift+Tab"), screenshot() (PNG bytes
+// of the viewport), close(). serveSite(scratch) serves the build for them. The option
+// timeZone runs the browser with it in TZ, as a visitor's system would set it.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
@@ -139,7 +139,12 @@ async function openPuppeteer(product, scratch, { soundWithoutGesture = false, ex
     pointerMove: (x, y) => (phone ? page.touchscreen.tap(x, y) : page.mouse.move(x, y)),
     clickOn: (selector) => (phone ? page.tap(selector) : page.click(selector)),
     typeInto: (selector, text) => page.type(selector, text),
-    pressKey: (key) => page.keyboard.press(key),
+    pressKey: async (keys) => {
+      const [key, ...held] = keys.split('+').reverse();
+      for (const modifier of held) await page.keyboard.down(modifier);
+      await page.keyboard.press(key);
+      for (const modifier of held) await page.keyboard.up(modifier);
+    },
     screenshot: () => page.screenshot(),
     close: async () => {
       await browser.close().catch(() => {});
@@ -156,6 +161,9 @@ async function freePort() {
   await new Promise((resolve) => server.close(resolve));
   return port;
 }
+
+// The keys WebDriver names by code point.
+const webDriverKeys = { Tab: '\uE004', Enter: '\uE007', Shift: '\uE008', Escape: '\uE00C' };
 
 // A W3C WebDriver session over HTTP: WebKitWebDriver starts the MiniBrowser in automation mode.
 async function openWebKit(scratch, { timeZone = null } = {}) {
@@ -195,8 +203,12 @@ async function openWebKit(scratch, { timeZone = null } = {}) {
     pointerMove: (x, y) => pointer([at(x, y)]),
     clickOn: async (selector) => call('POST', s(`/element/${await element(selector)}/click`), {}),
     typeInto: async (selector, text) => call('POST', s(`/element/${await element(selector)}/value`), { text }),
-    pressKey: (key) => call('POST', s('/actions'), { actions: [{ type: 'key', id: 'keys',
-      actions: [{ type: 'keyDown', value: key === 'Escape' ? '\uE00C' : key }, { type: 'keyUp', value: key === 'Escape' ? '\uE00C' : key }] }] }),
+    pressKey: (keys) => {
+      const [key, ...held] = keys.split('+').reverse().map((name) => webDriverKeys[name] || name);
+      const press = [...held.map((value) => ({ type: 'keyDown', value })), { type: 'keyDown', value: key },
+        { type: 'keyUp', value: key }, ...held.map((value) => ({ type: 'keyUp', value }))];
+      return call('POST', s('/actions'), { actions: [{ type: 'key', id: 'keys', actions: press }] });
+    },
     screenshot: async () => Buffer.from(await call('GET', s('/screenshot')), 'base64'),
     close: async () => {
       await call('DELETE', s('')).catch(() => {});

@@ -216,7 +216,8 @@ function compareWithDesktop(t, picture, greeting) {
 }
 
 // Each engine's checks, in the order a user meets them; the summary line reports them all.
-const checkNames = ['loads', 'gesture', 'sound', 'letters', 'scene', 'escape', 'form', 'greeting', 'chinese'];
+const checkNames = ['loads', 'gesture', 'sound', 'letters', 'scene', 'escape', 'form', 'greeting', 'chinese',
+  'language', 'keyboard', 'named', 'caption', 'longLink', 'silent'];
 const results = new Map();
 process.once('beforeExit', () => {
   if (!results.size) return;
@@ -225,15 +226,20 @@ process.once('beforeExit', () => {
   console.log('# web-test by engine | ' + line.join(' | '));
 });
 
+// A check of the engine's that the summary line reports.
+function checker(label) {
+  if (!results.has(label)) results.set(label, {});
+  const checks = results.get(label);
+  return async (name, body) => {
+    checks[name] = 'FAILED';
+    await body();
+    checks[name] = 'ok';
+  };
+}
+
 for (const [key, engine] of Object.entries(engines)) {
   test(`the page in ${engine.label}: loads, starts on a gesture, sounds, draws as the desktop, ends, writes and plays a greeting`, async (t) => {
-    const checks = {};
-    results.set(engine.label, checks);
-    const check = async (name, body) => {
-      checks[name] = 'FAILED';
-      await body();
-      checks[name] = 'ok';
-    };
+    const check = checker(engine.label);
     const { browser, url } = await openBrowser(t, engine);
     const frame = frameRunner(browser);
     const phone = key.startsWith('phone');
@@ -459,6 +465,154 @@ for (const [key, engine] of Object.entries(engines)) {
   });
 }
 
+const words = (code) => JSON.parse(fs.readFileSync(path.join(root, 'web/strings', code + '.json'), 'utf8'));
+
+for (const [key, engine] of Object.entries(engines)) {
+  test(`the page in ${engine.label} speaks the visitor's language, mirrored for Arabic; serves the keyboard; names and announces the greeting${key === 'phonePortrait' ? ', writes it out above the picture' : ''}; warns of a long link; plays silently without an AudioContext`, async (t) => {
+    const check = checker(engine.label);
+    const { browser, url } = await openBrowser(t, engine);
+    const phone = key.startsWith('phone');
+    const arabic = words('ar'), japanese = words('ja');
+    const greeting = 'سنة سعيدة\nوكل عام وأنتم بخير';
+    const promptOf = (w) => (phone ? w.promptTap : w.promptClick);
+    const loaded = () => window.Module && window.Module.calledRun && document.getElementById('prompt').textContent !== '';
+    await check('language', async () => {
+      // A left-to-right language: the words and the form in it.
+      await browser.goto(url + '?lang=ja');
+      await browser.waitFor(loaded);
+      assert.deepEqual(await browser.run(() => [document.documentElement.lang, document.documentElement.dir]), ['ja', 'ltr']);
+      assert.equal(await browser.run(() => document.getElementById('prompt').textContent), promptOf(japanese));
+      assert.equal(await browser.run(() => document.getElementById('write').textContent), japanese.write);
+      // A right-to-left one, the greeting in the fragment: the buttons move to the left, the
+      // picture stays as it is.
+      await browser.goto('about:blank');
+      await browser.goto(url + '?lang=ar#greeting=' + encodeURIComponent(greeting));
+      await browser.waitFor(loaded);
+      assert.deepEqual(await browser.run(() => [document.documentElement.lang, document.documentElement.dir]), ['ar', 'rtl']);
+      assert.equal(await browser.run(() => document.getElementById('prompt').textContent), promptOf(arabic));
+      assert.equal(await browser.run(() => document.getElementById('again').textContent), arabic.again);
+      const [controlsLeft, controlsRight, stageWidth, canvasDir] = await browser.run(() => {
+        const c = document.getElementById('controls').getBoundingClientRect();
+        return [c.left, c.right, document.getElementById('stage').clientWidth, getComputedStyle(document.getElementById('canvas')).transform];
+      });
+      assert.ok(controlsLeft >= 0 && controlsLeft < stageWidth - controlsRight, `the buttons span ${controlsLeft} to ${controlsRight} of ${stageWidth}`);
+      assert.equal(canvasDir, 'none');
+    });
+    await check('named', async () => {
+      // The title is the greeting's first line and the program's name; the canvas's name
+      // carries the greeting, which the previews (the head's tags) never do.
+      assert.equal(await browser.run(() => document.title), 'سنة سعيدة – Ruvo');
+      assert.equal(await browser.run(() => document.getElementById('canvas').getAttribute('aria-label')),
+        arabic.canvasName.replace('{greeting}', 'سنة سعيدة وكل عام وأنتم بخير'));
+      assert.equal(await browser.run(() => document.querySelector('meta[property="og:title"]').content), title);
+      assert.equal(await browser.run(() => document.getElementById('announce').textContent), '', 'announced before the start');
+    });
+    await check('keyboard', async () => {
+      // Tab goes through the buttons, which wake and stay awake while they have the focus;
+      // it starts nothing. Enter opens the form alone; Escape closes it. (Firefox's window on
+      // a display without a window manager never has the system's focus, and so no page
+      // focus to move.)
+      const focused = () => browser.run(() => [document.activeElement.id, document.activeElement.matches(':focus-visible'),
+        getComputedStyle(document.getElementById('controls')).pointerEvents]);
+      await browser.pressKey('Tab');
+      const focusable = await browser.run(() => document.activeElement.matches(':focus'));
+      if (focusable) assert.deepEqual(await focused(), ['write', true, 'auto']);
+      else t.diagnostic('the window has no focus: Tab, Enter and the focus are not checked');
+      if (focusable && !(await browser.run(() => document.getElementById('fullscreen').hidden))) {
+        await browser.pressKey('Tab');
+        assert.deepEqual(await focused(), ['fullscreen', true, 'auto']);
+        await browser.pressKey('Shift+Tab');
+      }
+      if (focusable) {
+        await new Promise((resolve) => setTimeout(resolve, 3500));
+        assert.deepEqual(await focused(), ['write', true, 'auto'], 'the focused button fell asleep');
+        await browser.pressKey('Enter');
+        await browser.waitFor(() => document.getElementById('compose').open);
+        await browser.pressKey('Escape');
+        await browser.waitFor(() => !document.getElementById('compose').open);
+      }
+      assert.equal(await browser.run(() => window.__pending()), 0, 'a key for the controls started the piece');
+      // Any other key starts it, and then Tab still reaches the buttons.
+      await browser.pressKey('k');
+      await browser.waitFor(() => window.__pending() > 0);
+      if (focusable) {
+        await browser.run(() => document.activeElement.blur());
+        await browser.pressKey('Tab');
+        assert.ok(await browser.run(() => document.getElementById('controls').contains(document.activeElement)), 'Tab goes nowhere');
+      }
+    });
+    await check('caption', async () => {
+      // Announced once at the start; on an upright screen written out above the picture as
+      // its discs drop (the first after 10 s), hidden from screen readers.
+      assert.equal(await browser.run(() => document.getElementById('announce').textContent),
+        arabic.announce.replace('{greeting}', 'سنة سعيدة وكل عام وأنتم بخير'));
+      await playToShown(browser);
+      const caption = await browser.run(() => {
+        const c = document.getElementById('caption');
+        const box = c.getBoundingClientRect(), picture = document.getElementById('canvas').getBoundingClientRect();
+        return { text: c.textContent, shown: getComputedStyle(c).display !== 'none', hidden: c.getAttribute('aria-hidden'),
+          size: parseFloat(getComputedStyle(c).fontSize), bottom: box.bottom, top: box.top, pictureTop: picture.top };
+      });
+      t.diagnostic(`caption: "${caption.text}"`);
+      assert.equal(caption.hidden, 'true');
+      assert.ok(caption.text.length >= 3 && 'سنة سعيدة'.startsWith(caption.text), `the caption reads "${caption.text}"`);
+      if (key === 'phonePortrait') {
+        assert.ok(caption.shown && caption.size >= 20 && caption.top >= 0 && caption.bottom <= caption.pictureTop,
+          `the caption at ${caption.top} to ${caption.bottom}, the picture from ${caption.pictureTop}, ${caption.size} px`);
+      } else {
+        assert.equal(caption.shown, false, 'the caption shows beside a wide picture');
+      }
+    });
+    await check('longLink', async () => {
+      // The form shows the link's length, and warns past 8,000 bytes.
+      await browser.run(() => document.getElementById('write').click());
+      await browser.waitFor(() => document.getElementById('compose').open);
+      const typed = (text) => browser.run((value) => {
+        const area = document.getElementById('text');
+        area.value = value;
+        area.dispatchEvent(new Event('input'));
+        const link = document.getElementById('link').value;
+        return { link, length: document.getElementById('linkLength').textContent, warning: document.getElementById('linkWarning').hidden ? null : document.getElementById('linkWarning').textContent };
+      }, text);
+      const short = await typed('عام سعيد');
+      assert.equal(short.warning, null);
+      assert.equal(new URLSearchParams(new URL(short.link).hash.slice(1)).get('greeting'), 'عام سعيد');
+      // Numbers in the language's digits, as the browser writes them.
+      const inArabic = (n) => browser.run((v) => new Intl.NumberFormat('ar').format(v), n);
+      assert.ok(short.length.includes(await inArabic(short.link.length)), short.length);
+      const long = await typed('س'.repeat(1400));
+      assert.ok(long.link.length > 8000);
+      assert.equal(long.warning, arabic.linkTooLong.replace('{limit}', await inArabic(8000)));
+      // "At the next new year" adds the moment: 1 January's midnight, in each recipient's time.
+      const [withMoment, nextYear] = await browser.run(() => {
+        document.getElementById('newYear').click();
+        return [document.getElementById('link').value, new Date().getFullYear() + 1];
+      });
+      assert.ok(withMoment.endsWith(`#greeting=${encodeURIComponent('س'.repeat(1400))}&at=${nextYear}-01-01T00:00`), withMoment.slice(-40));
+      await browser.run(() => document.getElementById('compose').close());
+    });
+    await check('silent', async () => {
+      // Where the AudioContext cannot be made the piece plays all the same, without sound.
+      await browser.goto('about:blank');
+      await browser.goto(url + '#greeting=Hi');
+      await browser.waitFor(loaded);
+      await browser.run(() => {
+        window.AudioContext = window.webkitAudioContext = class {
+          constructor() { throw new DOMException('no audio device', 'NotSupportedError'); }
+        };
+      });
+      const [x, y] = await browser.run(() => [innerWidth / 2, innerHeight / 2]);
+      await browser.gesture(x, y);
+      await browser.waitFor(() => window.__pending() > 0);
+      const { picture } = await playToShown(browser);
+      assert.equal(await browser.run(() => document.getElementById('ended').hidden), true, 'the page ended');
+      assert.equal(await browser.run(() => !(window.Module.SDL2 && window.Module.SDL2.audioContext)), true, 'a context');
+      assert.ok(inkAndDiscs(picture).discs > 1000, 'no discs fall');
+      assert.deepEqual(await browser.run(() => window.__problems), []);
+    });
+  });
+}
+
 test('in Chromium the picture is letterboxed, a double click fills the screen, the buttons fall asleep, a hidden page pauses its sound, the form fits 360 px, copies and shares the link', async (t) => {
   const { browser, url } = await openBrowser(t, engines.chromium);
   const page = browser.page;
@@ -529,12 +683,16 @@ test('without WebGL 2 the program ends as when its window cannot be made, and th
   assert.deepEqual(await browser.run(() => window.__problems), []);
 });
 
-test('where sound may play at once the piece starts unasked; the address\'s greeting is split at its first "="; a text the program refuses ends the page with its message', async (t) => {
+test('where sound may play at once the piece starts unasked; the address\'s greeting is split at its first "=", the fragment\'s wins over the query\'s; a text the program refuses ends the page with its message', async (t) => {
   const { browser, url } = await openBrowser(t, engines.chromium, { soundWithoutGesture: true });
   await browser.goto(url + '?greeting=E=mc%C2%B2&x=1');
   await browser.waitFor(() => window.__pending() > 0);
   assert.equal(await browser.run(() => document.getElementById('prompt').hidden), true);
   assert.equal(await browser.run(() => new TextDecoder().decode(window.Module.FS.readFile('greeting.txt'))), 'E=mc²');
+  // A greeting after "#" wins over one in the query.
+  await browser.goto(url + '?greeting=Old#x=1&greeting=New%20one');
+  await browser.waitFor(() => window.__pending() > 0);
+  assert.equal(await browser.run(() => new TextDecoder().decode(window.Module.FS.readFile('greeting.txt'))), 'New one');
   const cases = [
     ['A%FFB', 'ruvo: greeting.txt: invalid UTF-8 at byte offset 1'],
     ['Hi%20%F0%9F%8E%89%1B', 'ruvo: greeting.txt: line 1, column 5: the control character U+001B cannot be shown'],
