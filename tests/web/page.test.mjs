@@ -91,6 +91,32 @@ test('the page\'s head carries its description and preview tags, the preview and
   }
 });
 
+// The local server sends a file's compressed copy by the request's Accept-Encoding, and takes
+// the longest link a greeting makes: 65,536 characters of four UTF-8 bytes, percent-encoded,
+// in an old link's query and again in the Referer of the files the page then loads.
+test('serve.py sends the copies the browser accepts and takes a 65,536-character greeting\'s link', async (t) => {
+  const { url, end } = await serveSite(fs.mkdtempSync(path.join(scratchRoot, 'site-')));
+  t.after(end);
+  const wasm = fs.readFileSync(path.join(webDir, 'ruvo.wasm'));
+  for (const [accepted, encoding, body] of [
+    ['gzip, deflate, br', 'br', 'ruvo.wasm.br'], ['gzip', 'gzip', 'ruvo.wasm.gz'], ['br;q=0, gzip', 'gzip', 'ruvo.wasm.gz'],
+    ['identity', null, 'ruvo.wasm']]) {
+    const response = await fetch(url + 'ruvo.wasm', { headers: { 'accept-encoding': accepted } });
+    assert.equal(response.headers.get('content-encoding'), encoding, accepted);
+    assert.equal(response.headers.get('content-type'), 'application/wasm');
+    assert.equal(response.headers.get('vary'), 'Accept-Encoding');
+    // fetch decodes what it is sent: the program's bytes arrive whichever way they came.
+    assert.ok(Buffer.from(await response.arrayBuffer()).equals(wasm), accepted);
+    assert.equal(Number(response.headers.get('content-length')), fs.statSync(path.join(webDir, body)).size, accepted);
+  }
+  const longest = url + '?greeting=' + encodeURIComponent('🎆'.repeat(65536));
+  for (const [address, referer] of [[longest, null], [url + 'ruvo.js', longest]]) {
+    const response = await fetch(address, { headers: referer ? { referer } : {} });
+    assert.equal(response.status, 200, `${address.length} characters${referer ? ' (the Referer)' : ''}`);
+    await response.arrayBuffer();
+  }
+});
+
 // The first tick that plays a hit, from the native trace.
 const hitMs = Number(execFileSync(path.join(buildDir, 'ruvo-trace'), ['2000'], { encoding: 'utf8' }).match(/^(\d+) hit /m)[1]) * 10;
 
