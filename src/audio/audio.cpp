@@ -1,15 +1,14 @@
-// audio.cpp - the program's mixer, output, reverb and sample banks, and their start-up.
+// audio.cpp - the program's mixer, reverb and sample banks, and their start-up; the output
+// to the sound device is audiodevice.cpp's.
 #include <cstdio>
 
 #include "audio.h"
 #include "notefiles.h"
-#include "output.h"
 
 // Static objects of one file are built in this order and destroyed in reverse: the
-// samples stop their voices while the device still runs, the device closes, and the mixer
-// goes last.
+// samples stop their voices and the mixer goes last. The device's output is made later
+// (audiodevice.cpp), so it closes before either.
 Mixer audioEngine;
-static DeviceOutput output;
 static Reverb reverb;
 Sample noteBank[noteBankSize];
 Sample hitBank[hitBankSize];
@@ -21,10 +20,8 @@ static void loadSample(Sample &sample, const char *path) {
     fprintf(stderr, "%s: %s\n", path, engineResultText(result));
 }
 
-// Without a device (or without asking for one) the mix runs at the rate asked for.
-static bool startAudio(bool withDevice) {
-  bool opened = withDevice && output.open(audioEngine, 44100, 2048) == EngineOk;
-  audioEngine.start(opened ? output.rate() : 44100, 2048, Clip::Roundoff);
+void startAudio(unsigned rate) {
+  audioEngine.start(rate, 2048, Clip::Roundoff);
   audioEngine.setReverb(reverb);
   audioEngine.setWet(0.25f);
   char path[32];
@@ -36,12 +33,9 @@ static bool startAudio(bool withDevice) {
     snprintf(path, sizeof path, "snd/d%d.ogg", n);
     loadSample(hitBank[n - 1], path);
   }
-  return opened;
 }
 
-bool setupAudio() { return startAudio(true); }
-
-void setupAudioOffline() { startAudio(false); }
+void setupAudioOffline() { startAudio(44100); }
 
 void play(Sample &sample, float volume, float pan) { audioEngine.play(sample, volume, pan); }
 

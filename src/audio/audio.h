@@ -23,5 +23,7 @@ extern Sample hitBank[hitBankSize];
 
 bool setupAudio();
 void setupAudioOffline();
+// Both: the mixer started at `rate` with the reverb, and the banks loaded at that rate.
+void startAudio(unsigned rate);
 void play(Sample &sample, float volume, float pan);
 void playClocked(double timeSec, Sample &sample, float volume, float pan);

@@ -1,6 +1,5 @@
 // imagefile.cpp - decodes an image file after checking that it is a file and that its size
 // and its declared width and height are within the limits, before anything large is made.
-#include <SDL.h>
 #include <stb_image.h>
 
 #include <cinttypes>
@@ -33,36 +32,22 @@ struct Decoding {
   int w, h;
   uint8_t *pixels;
   bool outOfMemory;
-  SDL_sem *done;
 };
 
-static int decode(void *data) {
+static void decode(void *data) {
   Decoding *d = (Decoding *)data;
   int channels = 0;
   d->pixels = stbi_load_from_file(d->file, &d->w, &d->h, &channels, 4);
   // The decoder keeps its failure reason per thread, and gives none for some failures.
   const char *reason = d->pixels ? nullptr : stbi_failure_reason();
   d->outOfMemory = reason && strcmp(reason, "outofmem") == 0;
-  if (d->done) SDL_SemPost(d->done);
-  return 0;
 }
 
 // The decoder cannot be interrupted, and the largest image keeps it busy for more than half a
 // second, so it decodes on a thread of its own while this one keeps calling
 // betweenUploadSteps. Where no thread can be made, it decodes here.
 static void decodeWatched(Decoding *d) {
-  d->done = SDL_CreateSemaphore(0);
-  SDL_Thread *thread =
-      d->done ? SDL_CreateThreadWithStackSize(decode, "decode", 256 << 10, d) : nullptr;
-  if (!thread) {
-    if (d->done) SDL_DestroySemaphore(d->done);
-    d->done = nullptr;
-    decode(d);
-    return;
-  }
-  while (SDL_SemWaitTimeout(d->done, 10) != 0) betweenUploadSteps();
-  SDL_WaitThread(thread, nullptr);
-  SDL_DestroySemaphore(d->done);
+  if (!runWatched(decode, d, [] { betweenUploadSteps(); })) decode(d);
 }
 
 uint8_t *decodeImage(const char *fileName, int *w, int *h) {
@@ -81,7 +66,7 @@ uint8_t *decodeImage(const char *fileName, int *w, int *h) {
   const char *refusal = sized ? sizeRefusal(bytes, *w, *h, text, sizeof text) : nullptr;
   uint8_t *pixels = nullptr;
   if (sized && !refusal && fseek(f, 0, SEEK_SET) == 0) {
-    Decoding d{f, 0, 0, nullptr, false, nullptr};
+    Decoding d{f, 0, 0, nullptr, false};
     decodeWatched(&d);
     pixels = d.pixels;
     *w = d.w;

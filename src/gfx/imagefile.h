@@ -18,3 +18,8 @@ uint8_t *decodeImage(const char *fileName, int *w, int *h);
 
 // One line on standard error: "<file>: <reason>".
 void reportUnusableImage(const char *fileName, const char *reason);
+
+// Runs work(data) on a thread of its own while this one calls meanwhile() every 10 ms until
+// it is done; false, with nothing run, when no thread can be made (decodethread_sdl.cpp where
+// SDL gives the platform's threads, decodethread_posix.cpp natively).
+bool runWatched(void (*work)(void *), void *data, void (*meanwhile)());

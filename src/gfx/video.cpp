@@ -1,4 +1,4 @@
-// video.cpp - the window, its GL context, the entry points and the letterboxed view.
+// video.cpp - the window, its GL context and the entry points.
 #include "gfx.h"
 
 SDL_Window *window;
@@ -10,18 +10,6 @@ void requestFramebuffer() {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-}
-
-void setupView(int32_t width, int32_t height) {
-  ViewportRect view = letterbox(width, height);
-  gl.viewport(view.x, view.y, view.width, view.height);
-  gl.matrixMode(GL_PROJECTION);
-  gl.loadIdentity();
-  // The 2D orthographic projection (left, right, bottom, top) with depth from -1 to 1,
-  // through the table like every other call.
-  gl.ortho(0.0, 960.0, 540.0, 0.0, -1.0, 1.0);
-  gl.matrixMode(GL_MODELVIEW);
-  gl.loadIdentity();
 }
 
 VideoOutcome setupVideo(WindowMode windowMode, const char **reason) {

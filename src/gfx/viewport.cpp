@@ -1,4 +1,5 @@
-// viewport.cpp - the window size a run asks for and the letterboxed 16:9 view inside it.
+// viewport.cpp - the window size a run asks for and the letterboxed 16:9 view inside it,
+// set through the entry-point table, whatever implements it.
 #include "gfx.h"
 
 VideoMode chooseVideoMode(WindowMode mode, const SDL_Rect *displayBounds) {
@@ -21,4 +22,16 @@ ViewportRect letterbox(int32_t width, int32_t height) {
   }
   float vh = w / aspect;
   return {0, (int32_t)((h - vh) * half), width, (int32_t)vh};
+}
+
+void setupView(int32_t width, int32_t height) {
+  ViewportRect view = letterbox(width, height);
+  gl.viewport(view.x, view.y, view.width, view.height);
+  gl.matrixMode(GL_PROJECTION);
+  gl.loadIdentity();
+  // The 2D orthographic projection (left, right, bottom, top) with depth from -1 to 1,
+  // through the table like every other call.
+  gl.ortho(0.0, 960.0, 540.0, 0.0, -1.0, 1.0);
+  gl.matrixMode(GL_MODELVIEW);
+  gl.loadIdentity();
 }

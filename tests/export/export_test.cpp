@@ -129,9 +129,9 @@ TEST(Export, TwentySecondsGiveTheStreamsThePictureAtFiveSecondsAndTheFirstHit) {
   EXPECT_EQ(entries(scratchDir()), std::vector<std::string>{"greeting.mp4"});
 
   std::vector<std::string> streams = probeStreams(video);
-  ASSERT_EQ(streams.size(), 2u);
+  ASSERT_EQ(streams.size(), 3u) << "the picture, the sound and the captions";
   const std::string *picture = streamOf(streams, "video"), *sound = streamOf(streams, "audio");
-  ASSERT_TRUE(picture && sound);
+  ASSERT_TRUE(picture && sound && streamOf(streams, "subtitle"));
   EXPECT_EQ(field(*picture, "width"), "960");
   EXPECT_EQ(field(*picture, "height"), "540");
   EXPECT_EQ(field(*picture, "r_frame_rate"), "30/1");
@@ -207,9 +207,12 @@ TEST_P(Formats, CodecsAndTheSameFileWhateverTheJobs) {
     sound[i] = capture("ffmpeg -v error -i " + video + " -map 0:a -c copy -f framemd5 -");
     if (i > 0) continue;
     std::vector<std::string> streams = probeStreams(video);
-    ASSERT_EQ(streams.size(), 2u);
+    ASSERT_EQ(streams.size(), 3u) << "the picture, the sound and the captions";
     const std::string *picture = streamOf(streams, "video"), *sound = streamOf(streams, "audio");
-    ASSERT_TRUE(picture && sound);
+    ASSERT_TRUE(picture && sound && streamOf(streams, "subtitle"));
+    // The built-in greeting's first line is all of it, cut for the title.
+    EXPECT_EQ(capture("ffprobe -v error -show_entries format_tags=title -of csv=p=0 " + video),
+              "Hello! Happy New Year! Welcome to 2027. Twelve brand new mo\u2026\n");
     EXPECT_EQ(field(*picture, "codec_name"), format.videoCodec);
     EXPECT_EQ(field(*picture, "width") + "x" + field(*picture, "height"), "960x540");
     EXPECT_EQ(field(*picture, "nb_read_frames"), "128");
@@ -262,7 +265,7 @@ const WholeFile wholeFiles[] = {
     {"AMillisecond", {"--seconds", "0.001"}, false, "1", 1 / 60.0 - 1e-4, 1024 / 44100.0 + 1e-4},
     {"WithoutStandardDescriptors", {"--seconds", "2", "--fps", "10"}, true, "20", 2 - 1e-3, 2.03},
     {"OnAnXServerOf64Clients",
-     {"--seconds", "100", "--fps", "1", "--jobs", "40"},
+     {"--draw", "gl", "--seconds", "100", "--fps", "1", "--jobs", "40"},
      false,
      "100",
      100 - 1e-3,
@@ -302,13 +305,14 @@ TEST_P(WholeFiles, BothStreamsAsLongAsAskedFor) {
   EXPECT_LE(soundSeconds, c.soundTo);
 }
 
-// With no display at all the picture is drawn through SDL's offscreen driver (Mesa's EGL);
-// through an X server it comes out the very same, byte for byte.
-TEST(Export, WithoutADisplayTheSameBytesAsThroughX) {
+// Through GL with no display at all the picture is drawn through SDL's offscreen driver
+// (Mesa's EGL); through an X server it comes out the very same, byte for byte.
+TEST(Export, ThroughGlWithoutADisplayTheSameBytesAsThroughX) {
   const std::string display = startXServer();
   ASSERT_NE(display, "");
   const std::string alone = scratchDir() + "/alone.mp4", throughX = scratchDir() + "/x.mp4";
-  const std::vector<std::string> args = {"--seconds", "9", "--fps", "20", "--jobs", "2"};
+  const std::vector<std::string> args = {"--draw", "gl", "--seconds", "9",
+                                         "--fps",  "20", "--jobs",    "2"};
   std::vector<std::string> withOutput = args;
   withOutput.push_back(alone);
   Outcome run = runExport(withOutput, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
@@ -380,7 +384,8 @@ TEST(Export, TheEncodersAreHandedTheSameFramesWhateverTheJobs) {
     std::sort(stretches.begin(), stretches.end());
     ASSERT_EQ(stretches.size(), 3u) << "three stretches of four seconds";
     for (const std::string &line : stretches) {
-      EXPECT_NE(line.find(" " + std::to_string(40 * width * height * 3) + " "), std::string::npos)
+      EXPECT_NE(line.find(" " + std::to_string(40 * width * height * 3 / 2) + " "),
+                std::string::npos)
           << "40 frames each: " << line;
       handed[i] += line + "\n";
     }

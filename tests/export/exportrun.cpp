@@ -62,7 +62,8 @@ std::vector<std::string> probeStreams(const std::string &video) {
   std::string text = capture(
       "ffprobe -v error -show_entries "
       "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels,duration,"
-      "nb_read_frames -count_frames -of compact=p=0 " +
+      "nb_read_frames,pix_fmt,color_range,color_space,color_transfer,color_primaries,sample_fmt "
+      "-count_frames -of compact=p=0 " +
       video);
   std::vector<std::string> lines;
   size_t start = 0, end;

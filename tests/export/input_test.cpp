@@ -1,6 +1,6 @@
 // input_test.cpp - what the export tool refuses (bad command lines, nowhere to write, no
-// assets) and how it fails (no display, no ffmpeg, a failing encode): one line, a non-zero
-// status and no file under OUTPUT's name; and its progress line on a terminal.
+// assets) and how it fails (no display to draw through GL on, no ffmpeg, a failing encode): one
+// line, a non-zero status and no file under OUTPUT's name; and its progress line on a terminal.
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/stat.h>
@@ -62,7 +62,8 @@ TEST_P(Refused, OneLineStatusTwoNothingWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Export, Refused,
     testing::Values(
-        Refusal{"UnknownExtension", {"@/greeting.avi"}}, Refusal{"NoExtension", {"@/greeting"}},
+        Refusal{"UnknownExtension", {"@/greeting.avi"}, ".mp4, .webm, .mkv or .wav"},
+        Refusal{"NoExtension", {"@/greeting"}},
         Refusal{"ExtensionOfTheFolderOnly", {"@/folder.mp4/greeting"}},
         Refusal{"NoOutput", {"--fps", "30"}}, Refusal{"TwoOutputs", {"@/a.mp4", "@/b.mp4"}},
         Refusal{"UnknownOption", {"--frames", "10", "@/a.mp4"}, "\"--frames\""},
@@ -100,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "holds about"},
         Refusal{"MaxSizeNotASize", {"--max-size", "25MB", "@/a.mp4"}, "25MB"},
         Refusal{"MaxSizeForAWav", {"--max-size", "25M", "@/a.wav"}, "video"},
+        Refusal{"MaxSizeForTheLosslessMkv", {"--max-size", "25M", "@/a.mkv"}, "lossless"},
+        Refusal{"DrawForAWav", {"--draw", "cpu", "@/a.wav"}, "video"},
+        Refusal{"DrawNeitherCpuNorGl", {"--draw", "gpu", "@/a.mp4"}, "cpu or gl"},
         Refusal{"NameTooLong", {"@/" + std::string(252, 'n') + ".mp4"}, "too long"},
         Refusal{"PathTooLong", {"@/" + std::string(4100, 'n') + "/a.mp4"}, "too long"},
         Refusal{"MissingFolder", {"@/missing/a.mp4"}}, Refusal{"OutputIsAFolder", {"@/folder.mp4"}},
@@ -194,7 +198,12 @@ TEST_P(Fails, OneLineNonZeroStatusNothingLeft) {
 INSTANTIATE_TEST_SUITE_P(
     Export, Fails,
     testing::Values(
-        Failure{"NoWayToDraw", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}, "display"},
+        Failure{"NoWayToDraw",
+                {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"},
+                "display",
+                brokenEncoder,
+                0,
+                {"--draw", "gl", "--seconds", "1", "--fps", "10"}},
         Failure{"NoEncoder", {"PATH=@/empty"}, "ffmpeg"},
         Failure{"EncoderFails", {"PATH=@/bin"}, "Encoder broke down"},
         Failure{"EncoderStopsReadingAndEndsWell", {"PATH=@/bin"}, "stopped reading", idleEncoder},
@@ -206,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "number of clients reached)",
                 brokenEncoder,
                 3,
-                {"--seconds", "8", "--fps", "2", "--jobs", "2"}}),
+                {"--draw", "gl", "--seconds", "8", "--fps", "2", "--jobs", "2"}}),
     [](const testing::TestParamInfo<Failure> &info) { return std::string(info.param.name); });
 
 // Every process below `pid`, found through the parents named in /proc/N/stat.

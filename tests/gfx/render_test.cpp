@@ -1,9 +1,7 @@
 // render_test.cpp - composed frames on real Mesa GL under a private Xvfb, read back from the
 // back buffer: layer texels, the intro's darkening and a Letter's disc and character.
 #include <GL/glu.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -12,25 +10,10 @@
 
 #include "fixture.h"
 #include "gfx.h"
+#include "realgl.h"
 #include "worldstart.h"
-#include "xserver.h"
 
 namespace {
-
-// Mesa unloads its driver when SDL_Quit closes the display, and what the driver keeps for
-// the life of the process could then no longer be named (and told apart from a leak of
-// ours) by the sanitizer build's leak check. Pinning the loaded driver keeps it mapped.
-int findGlDriver(struct dl_phdr_info *info, size_t, void *found) {
-  if (strstr(info->dlpi_name, "/dri/"))
-    ((std::vector<std::string> *)found)->push_back(info->dlpi_name);
-  return 0;
-}
-void pinGlDriver() {
-  std::vector<std::string> drivers;
-  dl_iterate_phdr(findGlDriver, &drivers);
-  for (const std::string &path : drivers)
-    dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
 
 const uint32_t topLeft = rgba(200, 40, 40, 255), topRight = rgba(40, 200, 40, 255),
                bottomLeft = rgba(40, 40, 200, 255), bottomRight = rgba(0, 0, 0, 255);
@@ -55,16 +38,7 @@ void writeImages() {
 class RealGl : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(startXServer().empty());
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    requestFramebuffer();
-    window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 540,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    ASSERT_NE(SDL_GL_CreateContext(window), nullptr) << SDL_GetError();
-    ASSERT_TRUE(resolveGl(SDL_GL_GetProcAddress));
-    pinGlDriver();
-    setupView(960, 540);
+    ASSERT_EQ(openRealGl(), "");
 
     writeImages();
     ASSERT_EQ(chdir(fixtureDir().c_str()), 0);

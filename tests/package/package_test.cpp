@@ -134,8 +134,8 @@ class Unpacked : public testing::Test {
 };
 
 TEST_F(Unpacked, ProgramLaunchersAndAssetsInPlace) {
-  for (const char *program :
-       {"/usr/lib/ruvo/ruvo", "/usr/bin/ruvo", "/usr/lib/ruvo/ruvo-export", "/usr/bin/ruvo-export"})
+  for (const char *program : {"/usr/lib/ruvo/ruvo", "/usr/bin/ruvo", "/usr/lib/ruvo/ruvo-export",
+                              "/usr/lib/ruvo/ruvo-export-gl", "/usr/bin/ruvo-export"})
     EXPECT_EQ(access((root + program).c_str(), X_OK), 0) << program;
 
   // Every file the program reads, and every icon, as the build made it (or absent with it).

@@ -81,6 +81,7 @@ void planEncoding(ExportRequest &request, int64_t frameCount, int stretchCount) 
 }
 
 std::string encodingSummary(const ExportRequest &request) {
+  if (request.format == Mkv) return "FFV1 and FLAC, lossless";
   const bool mp4 = request.format == Mp4;
   const std::string rate = std::to_string(request.videoKbps) + " kbit/s";
   std::string picture = mp4 ? "H.264 " : "VP9 ";

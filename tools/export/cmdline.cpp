@@ -1,5 +1,6 @@
 // cmdline.cpp - ruvo-export [--greeting FILE] [--seconds S] [--fps F] [--jobs N]
-// [--max-size SIZE] [--float] OUTPUT, read with getopt_long and checked before any work.
+// [--max-size SIZE] [--draw cpu|gl] [--float] OUTPUT, read with getopt_long and checked
+// before any work.
 #include <getopt.h>
 #include <sched.h>
 #include <strings.h>
@@ -20,7 +21,7 @@
 
 #define USAGE                                                                \
   "usage: ruvo-export [--greeting FILE] [--seconds S] [--fps F] [--jobs N] " \
-  "[--max-size SIZE] [--float] OUTPUT.mp4|.webm|.wav"
+  "[--max-size SIZE] [--draw cpu|gl] [--float] OUTPUT.mp4|.webm|.mkv|.wav"
 
 // The default length: the intro, one whole pass of the greeting and a few seconds for the
 // reverb to die away (580.5 s for the built-in greeting).
@@ -38,8 +39,8 @@ static const char help[] = USAGE
     "Renders the greeting, picture and sound, into a video file, or its sound alone into a\n"
     "WAV file. It reads snd/ and img/ from the working folder when they hold the program's\n"
     "files, else from its build or installation folder; OUTPUT is taken relative to the\n"
-    "working folder. A video needs ffmpeg; it is drawn off the screen, with no display\n"
-    "needed. A WAV file needs neither.\n"
+    "working folder. A video needs ffmpeg; it is drawn on the processor, with no display\n"
+    "or GL driver needed. A WAV file needs neither.\n"
     "  --greeting FILE  the text that falls instead of the built-in greeting: UTF-8 text in\n"
     "                   any script, one disc per character; - reads standard input\n"
     "  --seconds S      length in seconds, 0.001 to 86400 (default: the intro, one pass of\n"
@@ -49,10 +50,14 @@ static const char help[] = USAGE
     "                   (default: the number of processors)\n"
     "  --max-size SIZE  a video no larger than SIZE bytes, as good as fits: 25M, 100M,\n"
     "                   1.5G (k, M, G: powers of 1000)\n"
+    "  --draw cpu|gl    how the picture is drawn: cpu (the default) by the program itself,\n"
+    "                   or gl through the system's OpenGL driver, off the screen (its EGL)\n"
+    "                   or on an X display\n"
     "  --float          a .wav of 32-bit float samples instead of 16-bit ones\n"
     "  --version        the program's version\n"
-    "  OUTPUT           .mp4 (H.264 + AAC), .webm (VP9 + Opus) or .wav (the sound alone,\n"
-    "                   44100 Hz stereo); -- before it when it begins with -\n";
+    "  OUTPUT           .mp4 (H.264 + AAC), .webm (VP9 + Opus), .mkv (lossless: FFV1 RGB +\n"
+    "                   FLAC, for editing further) or .wav (the sound alone, 44100 Hz\n"
+    "                   stereo); -- before it when it begins with -\n";
 
 static int32_t readSeconds(const char *text) {
   char *end;
@@ -95,8 +100,10 @@ static OutputFormat formatOf(const char *output) {
   const char *dot = strrchr(slash ? slash + 1 : output, '.');
   if (dot && !strcasecmp(dot, ".mp4")) return Mp4;
   if (dot && !strcasecmp(dot, ".webm")) return WebM;
+  if (dot && !strcasecmp(dot, ".mkv")) return Mkv;
   if (dot && !strcasecmp(dot, ".wav")) return Wav;
-  fail(2, "cannot tell the format of \"%s\": the name must end in .mp4, .webm or .wav", output);
+  fail(2, "cannot tell the format of \"%s\": the name must end in .mp4, .webm, .mkv or .wav",
+       output);
 }
 
 int processorCount() {
@@ -105,13 +112,14 @@ int processorCount() {
   return (int)std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
 }
 
-enum { seconds = 256, fps, jobs, maxSize, floatWav, greeting, version };
+enum { seconds = 256, fps, jobs, maxSize, floatWav, greeting, draw, version };
 static const option options[] = {{"seconds", required_argument, nullptr, seconds},
                                  {"fps", required_argument, nullptr, fps},
                                  {"jobs", required_argument, nullptr, jobs},
                                  {"max-size", required_argument, nullptr, maxSize},
                                  {"float", no_argument, nullptr, floatWav},
                                  {"greeting", required_argument, nullptr, greeting},
+                                 {"draw", required_argument, nullptr, draw},
                                  {"version", no_argument, nullptr, version},
                                  {"help", no_argument, nullptr, 'h'},
                                  {nullptr, 0, nullptr, 0}};
@@ -131,9 +139,10 @@ static void checkWavLength(const ExportRequest &request, bool lengthGiven) {
 }
 
 ExportRequest readCommandLine(int argc, char **argv) {
-  ExportRequest request{0, 60, Mp4, std::min(processorCount(), maxJobs), false, 0, nullptr, 0, 0};
+  ExportRequest request{0, 60, Mp4,       std::min(processorCount(), maxJobs), false, 0, nullptr,
+                        0, 0,  CpuDrawing};
   const char *greetingPath = nullptr;
-  bool lengthGiven = false;
+  bool lengthGiven = false, drawingGiven = false;
   opterr = 0;
   for (int c; (c = getopt_long(argc, argv, ":h", options, nullptr)) != -1;) {
     const char *name = argv[optind - 1];
@@ -158,6 +167,12 @@ ExportRequest readCommandLine(int argc, char **argv) {
         if (greetingPath) fail(2, "one --greeting only");
         greetingPath = optarg;
         break;
+      case draw:
+        if (strcmp(optarg, "cpu") != 0 && strcmp(optarg, "gl") != 0)
+          fail(2, "--draw wants cpu or gl, not \"%s\"", optarg);
+        request.drawing = strcmp(optarg, "gl") == 0 ? GlDrawing : CpuDrawing;
+        drawingGiven = true;
+        break;
       case version:
         printf("ruvo-export %s\n", RUVO_VERSION);
         finishStandardOutput();
@@ -181,6 +196,12 @@ ExportRequest readCommandLine(int argc, char **argv) {
     fail(2, "--float is for a .wav OUTPUT only, not \"%s\"", request.output);
   if (request.maxBytes && request.format == Wav)
     fail(2, "--max-size is for a video, not \"%s\"", request.output);
+  if (request.maxBytes && request.format == Mkv)
+    fail(2, "--max-size is for an .mp4 or a .webm, not the lossless \"%s\"", request.output);
+  if (drawingGiven && request.format == Wav)
+    fail(2, "--draw is for a video, not \"%s\"", request.output);
+  // Before the greeting is read: the program that draws the other way reads it itself.
+  if (request.format != Wav) handOverDrawing(request, argv);
   char why[1024];
   if (greetingPath && !readGreeting(greetingPath, why, sizeof why)) fail(2, "%s", why);
   if (!lengthGiven) request.durationMs = introMs + greetingPassTicks() * 10 + tailMs;

@@ -1,6 +1,6 @@
-// encoder.cpp - the ffmpeg processes: one per stretch of the picture (raw RGB frames on its
+// encoder.cpp - the ffmpeg processes: one per stretch of the picture (raw frames on its
 // standard input, the stretch encoded into a scratch file), one for the sound (raw stereo
-// float on its standard input, encoded into a scratch file while the picture is drawn), and
+// samples on its standard input, encoded into a scratch file while the picture is drawn), and
 // the one that joins the stretches and the sound as they are. Their messages go into a
 // scratch file, for a one-line report of a failure.
 #include <sys/stat.h>
@@ -46,50 +46,64 @@ std::string *stretchEncoderArguments(const ExportRequest &request, int into) {
   args.clear();
   addWords(args, "ffmpeg -hide_banner -loglevel error -y");
   // The input is described in full: nothing to probe.
-  addWords(args, "-probesize 32 -analyzeduration 0 -f rawvideo -pix_fmt rgb24 -video_size 960x540");
+  const bool rgb = request.format == Mkv;
+  addWords(args, std::string("-probesize 32 -analyzeduration 0 -f rawvideo -pix_fmt ") +
+                     (rgb ? "rgb24" : "yuv420p") + " -video_size 960x540");
   addWords(args, "-framerate " + std::to_string(request.fps) + " -i pipe:0 -map 0:v:0");
-  // Converted and labelled as BT.709, so that players show the colours drawn.
-  addWords(args,
-           "-vf scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd+"
-           "full_chroma_int,format=yuv420p -colorspace bt709 -color_primaries bt709 "
-           "-color_trc bt709 -color_range tv");
-  if (request.format == Mp4)
-    addWords(args, "-c:v libx264 -preset veryfast");
-  else
-    addWords(args, "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -row-mt 1");
-  addWords(args, videoRateWords(request));
+  if (rgb) {
+    // Lossless: the RGB drawn, each frame whole in itself; the join labels its colours.
+    addWords(args, "-pix_fmt bgr0 -c:v ffv1 -level 3 -g 1");
+  } else {
+    // Converted where drawn (toYuv420) and labelled as BT.709, so that players show the
+    // colours drawn.
+    addWords(args, "-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv");
+    if (request.format == Mp4)
+      addWords(args, "-c:v libx264 -preset veryfast");
+    else
+      addWords(args, "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -row-mt 1");
+    addWords(args, videoRateWords(request));
+  }
   // NUT keeps the frame rate as its time base, so the stretches' times join exactly.
   addWords(args, "-threads 1 -f nut");
   return finish(into);
-}
-
-static const char *floatSamples() {
-  return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? "f32le" : "f32be";
 }
 
 // The sound in the output's own codec and container, so that the join copies it as it is.
 std::string *soundEncoderArguments(const ExportRequest &request, int into) {
   args.clear();
   addWords(args, "ffmpeg -hide_banner -loglevel error -y");
-  addWords(args, "-probesize 32 -analyzeduration 0 -f " + std::string(floatSamples()));
+  addWords(args, std::string("-probesize 32 -analyzeduration 0 -f ") +
+                     (request.format == Mkv ? "s16le" : "f32le"));
   addWords(args, "-ar " + std::to_string(mixRate) + " -ac 2 -i pipe:0 -map 0:a:0");
   if (request.format == Mp4)
     addWords(args, "-c:a aac " + audioRateWords(request) + " -f mp4");
+  else if (request.format == Mkv)
+    addWords(args, "-c:a flac -f flac");
   else
     addWords(args, "-c:a libopus " + audioRateWords(request) + " -f webm");
   return finish(into);
 }
 
-std::string *joinArguments(const ExportRequest &request, int sound, int into) {
+std::string *joinArguments(const ExportRequest &request, int sound, int captions, int into) {
   args.clear();
   addWords(args, "ffmpeg -hide_banner -loglevel error -y");
   // The list of stretches names them as /proc/self/fd/N, files of any protocol.
   addWords(args, "-f concat -safe 0 -protocol_whitelist file,pipe -i pipe:0");
-  addWords(args, "-i " + fdPath(sound) + " -map 0:v:0 -map 1:a:0 -c copy");
+  addWords(args, "-i " + fdPath(sound));
+  addWords(args, "-f " + std::string(captionFormat(request)) + " -i " + fdPath(captions));
+  addWords(args, "-map 0:v:0 -map 1:a:0 -map 2:s:0 -c copy");
+  args.push_back("-metadata");
+  args.push_back("title=" + greetingTitle());  // one argument, whatever spaces it holds
   if (request.format == Mp4)
-    addWords(args, "-movflags +faststart -f mp4");
+    addWords(args, "-c:s mov_text -movflags +faststart -f mp4");
+  else if (request.format == Mkv)
+    // RGB (so no matrix) in BT.709's primaries and transfer, at full range.
+    addWords(args,
+             "-color_primaries bt709 -color_trc bt709 -colorspace rgb -color_range pc -f matroska");
   else
-    addWords(args, "-f webm");
+    // VP9 carries only the colour matrix: the transfer and primaries are the container's to
+    // tell. The index goes before the media, so that a player seeks at once.
+    addWords(args, "-color_trc bt709 -color_primaries bt709 -cues_to_front 1 -f webm");
   return finish(into);
 }
 

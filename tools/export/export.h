@@ -14,7 +14,9 @@ constexpr int frameWidth = 960, frameHeight = 540;
 constexpr int mixRate = 44100;
 constexpr int maxJobs = 256;
 
-enum OutputFormat { Mp4, WebM, Wav };
+enum OutputFormat { Mp4, WebM, Mkv, Wav };
+// How the picture is drawn: by the program's own rasteriser, or through the system's GL.
+enum Drawing { CpuDrawing, GlDrawing };
 
 struct ExportRequest {
   int32_t durationMs;
@@ -27,6 +29,7 @@ struct ExportRequest {
   // What planEncoding chose: the picture's bitrate (0: the default constant quality) and the
   // sound's, in kbit/s.
   int32_t videoKbps, audioKbps;
+  Drawing drawing;  // --draw
 };
 
 // The command line, checked; bad input ends the process with one line and status 2.
@@ -87,24 +90,46 @@ int waitChild(pid_t pid);
 pid_t reapChild(int *status, bool block);
 bool writeAll(int fd, const void *data, size_t size);
 
-// A hidden 960 x 540 window with the program's view; frames read back top row first.
-// chooseDrawing, in the export process before the workers start, finds the way to draw
-// (SDL's offscreen driver, else X) in a short-lived process and gives the job count that way
-// takes (fail()s when there is none); openOffscreen opens the surface that way.
+// The way the workers draw, one per program: ruvo-export draws on the CPU
+// (drawing_cpu.cpp), and hands a GL drawing over to its helper ruvo-export-gl, the same
+// program drawing through GL on a hidden window (drawing_gl.cpp, offscreen.cpp).
+//   handOverDrawing(request, argv)  once the options are read and before anything else is:
+//                          runs the program that draws the way asked for in place of this
+//                          one, with the same arguments, when this one draws the other way
+//                          (fail()s when it cannot be run)
+//   prepareDrawing(jobs)   in the export process before the workers start: the job count
+//                          this way takes (fail()s when it cannot draw at all)
+//   openDrawing(request)   once in each worker
+//   drawnFrame()           after drawFrame: the frame, 960 x 540 RGB, top row first
+void handOverDrawing(const ExportRequest &request, char **argv);
+int prepareDrawing(int jobs);
+void openDrawing(const ExportRequest &request);
+const uint8_t *drawnFrame();
+
+// Through GL: a hidden 960 x 540 window with the program's view; frames read back top row
+// first. chooseDrawing, in the export process before the workers start, finds the way to
+// draw (SDL's offscreen driver, else X) in a short-lived process and gives the job count
+// that way takes (fail()s when there is none); openOffscreen opens the surface that way.
 // xClientLimit gives how many clients the X server of $DISPLAY takes (0: not known).
 int chooseDrawing(int jobs);
 void openOffscreen();
 void readFrame(uint8_t *rgb);
 int xClientLimit();
 
+// A 960 x 540 RGB frame as yuv420p (the Y plane, then Cb's and Cr's at half size): BT.709
+// at TV range, bit for bit the same on every machine.
+void toYuv420(const uint8_t *rgb, uint8_t *yuv);
+
 // The ffmpeg command lines, with the same settings every time and no version strings in
-// the files: one stretch of the picture, raw RGB frames on standard input, encoded into
-// the scratch file `into`; the sound, raw stereo float on standard input, encoded into
+// the files: one stretch of the picture, raw frames on standard input (yuv420p; RGB for
+// the .mkv), encoded into the scratch file `into`; the sound, raw stereo samples on
+// standard input, encoded into
 // `into`; and the joining of the stretches (a concat list on standard input) and the
-// encoded sound (the scratch file `sound`) into the output, neither encoded again.
+// encoded sound (the scratch file `sound`) into the output, neither encoded again, with the
+// caption track (from the scratch file `captions`) and the title.
 std::string *stretchEncoderArguments(const ExportRequest &request, int into);
 std::string *soundEncoderArguments(const ExportRequest &request, int into);
-std::string *joinArguments(const ExportRequest &request, int sound, int into);
+std::string *joinArguments(const ExportRequest &request, int sound, int captions, int into);
 // Runs one of them with standard input given, its messages kept.
 pid_t startEncoder(std::string *words, int input, const int *inherit, int count);
 // Waits for it and fail()s unless it ended well.
@@ -114,9 +139,18 @@ void awaitEncoder(pid_t encoder, const char *what);
 std::string firstWords(FILE *said);
 
 // The world as the program's clock runs it: the time frame k shows; the ticks due before
-// frame k is drawn, run (giving its time).
+// frame k is drawn, run (giving its time), each after beforeTick when one is given.
 int32_t frameTime(int64_t k, int32_t fps);
-int32_t advanceToFrame(int64_t k, int32_t fps);
+int32_t advanceToFrame(int64_t k, int32_t fps, void (*beforeTick)() = nullptr);
+
+// The greeting's words in a video (captions.cpp): greetingTitle, its first line of at most
+// 60 characters (cut with an ellipsis), for the title tag; writeCaptions, the caption track
+// of a video of frameCount frames, written into fd in the format captionFormat names to
+// ffmpeg (ASS for an MP4's mov_text, WebVTT otherwise). writeCaptions runs the world from
+// its start: it is for a process of its own.
+std::string greetingTitle();
+const char *captionFormat(const ExportRequest &request);
+void writeCaptions(const ExportRequest &request, int64_t frameCount, int fd);
 
 // The picture's workers: stretch after stretch (stretch i covers the frames from starts[i]
 // up to starts[i + 1]), taken in turn from a counter they share, each drawn and encoded into
@@ -124,11 +158,12 @@ int32_t advanceToFrame(int64_t k, int32_t fps);
 void drawStretches(const ExportRequest &request, const int64_t *starts, int stretchCount,
                    const int *stretchFiles, int *nextStretch, int progress);
 
-// The mix of the whole export, tick after tick, as raw stereo float (video) or as a WAV
-// file (16-bit or float, with the progress line), written to fd. encodeSound hands the
-// raw mix to the sound's ffmpeg, which writes it into the scratch file `into`.
+// The mix of the whole export, tick after tick, as raw stereo little-endian float or 16-bit
+// samples (video) or as a WAV file (16-bit or float, with the progress line), written to
+// fd. encodeSound hands the raw mix to the sound's ffmpeg (16-bit for the lossless .mkv,
+// the very samples of a 16-bit .wav), which writes it into the scratch file `into`.
 constexpr int tickFrames = mixRate / 100;  // the sound of one 10 ms tick
-bool writeSound(int fd, int64_t soundFrames);
+bool writeSound(int fd, int64_t soundFrames, bool floats);
 void encodeSound(const ExportRequest &request, int64_t soundFrames, int into);
 bool writeWav(int fd, int64_t soundFrames, bool floats);
 

@@ -1,13 +1,10 @@
-// picture.cpp - a worker of the picture: its own hidden window and images, and the world
+// picture.cpp - a worker of the picture: its own drawing and images, and the world
 // run from the start up to each stretch it takes (ticks cost next to nothing; only the
 // stretch's own frames are drawn), so that every stretch comes out as it would in one
 // pass over the whole piece.
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "export.h"
@@ -17,14 +14,15 @@ void drawStretches(const ExportRequest &request, const int64_t *starts, int stre
                    const int *stretchFiles,
                    int *nextStretch,  // NOLINT(readability-non-const-parameter): taken atomically
                    int progress) {
-  // The software rasteriser's threads, shared out between the workers (its picture does not
-  // depend on their number).
-  std::string threads = std::to_string(std::max(1, processorCount() / request.jobs));
-  setenv("LP_NUM_THREADS", threads.c_str(), 0);
-  openOffscreen();
+  openDrawing(request);
   loadFrameImages();
 
-  std::vector<uint8_t> picture((size_t)frameWidth * frameHeight * 3);
+  // The lossless master takes the RGB drawn; the other encoders the 4:2:0 frame made here,
+  // half the bytes through the pipe and no conversion in ffmpeg.
+  const bool rgb = request.format == Mkv;
+  const size_t pixels = (size_t)frameWidth * frameHeight;
+  const size_t handedBytes = rgb ? pixels * 3 : pixels * 3 / 2;
+  std::vector<uint8_t> yuv(rgb ? 0 : handedBytes);
   int64_t k = 0;  // the next frame of the world
   for (;;) {
     int stretch = __atomic_fetch_add(nextStretch, 1, __ATOMIC_SEQ_CST);
@@ -42,8 +40,12 @@ void drawStretches(const ExportRequest &request, const int64_t *starts, int stre
     bool handed = true, counted = true;
     for (; k < end && handed && counted; ++k) {
       drawFrame(advanceToFrame(k, request.fps));
-      readFrame(picture.data());
-      handed = writeAll(frames[1], picture.data(), picture.size());
+      const uint8_t *frame = drawnFrame();
+      if (!rgb) {
+        toYuv420(frame, yuv.data());
+        frame = yuv.data();
+      }
+      handed = writeAll(frames[1], frame, handedBytes);
       counted = handed && writeAll(progress, "", 1);
     }
     close(frames[1]);

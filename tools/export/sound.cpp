@@ -26,29 +26,6 @@ static void startSound() {
   connectWorldSound();
 }
 
-bool writeSound(int fd, int64_t soundFrames) {
-  startSound();
-  static float mix[tickFrames * 2];
-  for (int64_t left = soundFrames; left > 0;) {
-    int64_t n = mixTick(mix, left);
-    if (!writeAll(fd, mix, (size_t)n * 2 * sizeof(float))) return false;
-    left -= n;
-  }
-  return true;
-}
-
-void encodeSound(const ExportRequest &request, int64_t soundFrames, int into) {
-  int samples[2];
-  if (pipe2(samples, O_CLOEXEC) != 0) fail(1, "cannot set up a pipe to ffmpeg");
-  pid_t encoder = startEncoder(soundEncoderArguments(request, into), samples[0], &into, 1);
-  close(samples[0]);
-  bool written = writeSound(samples[1], soundFrames);
-  close(samples[1]);
-  // A failed ffmpeg stops reading: its report comes first.
-  awaitEncoder(encoder, "the sound");
-  if (!written) fail(1, "ffmpeg stopped reading the sound and ended without saying why");
-}
-
 static void put16(uint8_t *&at, uint32_t v) {
   *at++ = (uint8_t)v;
   *at++ = (uint8_t)(v >> 8);
@@ -59,6 +36,48 @@ static void put32(uint8_t *&at, uint32_t v) {
 }
 static void putTag(uint8_t *&at, const char *tag) {
   while (*tag) *at++ = (uint8_t)*tag++;
+}
+
+// One tick's mix as a file holds it: little-endian float, or 16 bits, full scale 32768 as
+// ffmpeg and most converters take it, clipped. Gives the byte count.
+static size_t packTick(const float *mix, int64_t frames, bool floats, uint8_t *bytes) {
+  uint8_t *at = bytes;
+  for (int64_t i = 0; i < frames * 2; ++i) {
+    if (floats) {
+      uint32_t word;
+      memcpy(&word, &mix[i], 4);
+      put32(at, word);
+    } else {
+      float scaled = std::nearbyint(mix[i] * 32768.0f);
+      put16(at, (uint16_t)(int16_t)std::max(-32768.0f, std::min(32767.0f, scaled)));
+    }
+  }
+  return (size_t)(at - bytes);
+}
+
+static float mix[tickFrames * 2];
+static uint8_t bytes[tickFrames * 2 * 4];
+
+bool writeSound(int fd, int64_t soundFrames, bool floats) {
+  startSound();
+  for (int64_t left = soundFrames; left > 0;) {
+    int64_t n = mixTick(mix, left);
+    if (!writeAll(fd, bytes, packTick(mix, n, floats, bytes))) return false;
+    left -= n;
+  }
+  return true;
+}
+
+void encodeSound(const ExportRequest &request, int64_t soundFrames, int into) {
+  int samples[2];
+  if (pipe2(samples, O_CLOEXEC) != 0) fail(1, "cannot set up a pipe to ffmpeg");
+  pid_t encoder = startEncoder(soundEncoderArguments(request, into), samples[0], &into, 1);
+  close(samples[0]);
+  bool written = writeSound(samples[1], soundFrames, request.format != Mkv);
+  close(samples[1]);
+  // A failed ffmpeg stops reading: its report comes first.
+  awaitEncoder(encoder, "the sound");
+  if (!written) fail(1, "ffmpeg stopped reading the sound and ended without saying why");
 }
 
 // The RIFF header of a 44100 Hz stereo WAV of soundFrames frames: PCM (format 1) or IEEE
@@ -94,24 +113,10 @@ bool writeWav(int fd, int64_t soundFrames, bool floats) {
   startSound();
   startProgress("seconds", "");
   const int64_t seconds = (soundFrames + mixRate - 1) / mixRate;
-  static float mix[tickFrames * 2];
-  static uint8_t bytes[tickFrames * 2 * 4];
   int64_t done = 0;
   for (int64_t left = soundFrames; left > 0;) {
     int64_t n = mixTick(mix, left);
-    uint8_t *at = bytes;
-    for (int64_t i = 0; i < n * 2; ++i) {
-      uint32_t word;
-      if (floats) {
-        memcpy(&word, &mix[i], 4);
-        put32(at, word);
-      } else {
-        // Full scale is 32768, as ffmpeg and most converters take it, clipped to 16 bits.
-        float scaled = std::nearbyint(mix[i] * 32768.0f);
-        put16(at, (uint16_t)(int16_t)std::max(-32768.0f, std::min(32767.0f, scaled)));
-      }
-    }
-    if (!writeAll(fd, bytes, (size_t)(at - bytes))) return false;
+    if (!writeAll(fd, bytes, packTick(mix, n, floats, bytes))) return false;
     left -= n;
     done += n;
     showProgress(left > 0 ? done / mixRate : seconds, seconds);

@@ -1,0 +1,54 @@
+// softstate.h - what the CPU back end's files share: the frame, the texture slots and the
+// one call that paints a triangle.
+//
+// Positions are in the frame's own pixels, x rightwards and y downwards from the top left
+// corner, pixel centres at half-integers. Textures keep every level with a rim of one
+// transparent black texel on each side, so that a clamped bilinear footprint reads the border
+// colour without a test.
+#pragma once
+#include <GL/gl.h>
+
+#include <cstdint>
+
+constexpr int softWidth = 960, softHeight = 540;
+constexpr int softTextureSlots = 256, softLevelLimit = 16;
+
+// The frame: RGB bytes, top row first.
+extern uint8_t softPixels[softWidth * softHeight * 3];
+
+struct SoftLevel {
+  int32_t width, height;  // 0 x 0: no image
+  int32_t stride;         // texels a row, rim included: width + 2
+  uint8_t *texels;        // (width + 2) x (height + 2) RGBA, row t = 0 first, rim included
+  // Per row r of the rim-included image, the first column at or after c where row r or
+  // row r + 1 has a texel that is not fully transparent (stride when there is none); the
+  // last row has none. A 2 x 2 footprint starting at (c, r) is clear when this is past c + 1.
+  uint16_t *visibleFrom;
+};
+
+struct SoftTexture {
+  SoftLevel levels[softLevelLimit];
+  GLenum minFilter, magFilter, wrapS, wrapT;
+};
+extern SoftTexture softTextures[softTextureSlots];
+
+// Levels a texture can be sampled from with its filters: 0 when it is incomplete (then it is
+// drawn as if texturing were off), else 1 for a filter without mipmaps, or the length of the
+// chain of halved levels from level 0 down to 1 x 1.
+int32_t usableLevels(const SoftTexture &texture);
+void storeLevel(SoftTexture &texture, int32_t level, int32_t width, int32_t height,
+                const uint8_t *rgba);
+void freeTextures();
+
+struct SoftVertex {
+  float x, y;  // frame position
+  float s, t;  // texture coordinates
+};
+struct SoftPaint {
+  const SoftTexture *texture;  // null: untextured
+  int32_t levelCount;          // usableLevels(*texture)
+  float colour[4];             // clamped to 0..1
+  bool blend;                  // src-alpha, one-minus-src-alpha
+};
+void paintTriangle(const SoftVertex &a, const SoftVertex &b, const SoftVertex &c,
+                   const SoftPaint &paint);
