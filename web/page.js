@@ -50,7 +50,7 @@
       maybeStart();
     },
     adoptAudioContext: (context) => window.pageSound.adopt(context),
-    letterAppeared: (index, character) => showLetter(index, character),
+    letterAppeared: (index, character, newLine) => showLetter(index, character, newLine),
     // Every ending of the program comes through here, its status with it.
     quit: (status, toThrow) => { showEnded(status); throw toThrow; },
   };
@@ -93,13 +93,14 @@
     document.getElementById('announce').textContent = t('announce', { greeting: shortened(greeting.replace(/\s+/g, ' ').trim(), 201) });
   }
 
-  // The program tells of each disc it drops: its index in the greeting and its character. A
-  // gap in the indices is a space; an index that does not grow is the greeting beginning
-  // again. Only the last few lines show, so the text is cut well before it grows long.
+  // The program tells of each disc it drops: its index in the greeting, its character and
+  // whether one of the greeting's lines ended before it. A gap in the indices is a space (or
+  // that line's end); an index that does not grow is the greeting beginning again. Only the
+  // last few lines show, so the text is cut well before it grows long.
   let lastIndex = -1;
-  function showLetter(index, character) {
+  function showLetter(index, character, newLine) {
     let text = index <= lastIndex ? '' : caption.textContent;
-    if (text && index > lastIndex + 1) text += ' ';
+    if (text && index > lastIndex + 1) text += newLine ? '\n' : ' ';
     text += character;
     if (text.length > 1200) text = text.slice(text.indexOf(' ', text.length - 600) + 1 || text.length - 600);
     caption.textContent = text;

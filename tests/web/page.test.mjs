@@ -620,11 +620,18 @@ for (const [key, engine] of Object.entries(engines)) {
     await check('silent', async () => {
       // Where the AudioContext cannot be made the piece plays all the same, without sound.
       await browser.goto('about:blank');
-      await browser.goto(url + '#greeting=Hi');
+      await browser.goto(url + '#greeting=A%0AB');
       await browser.waitFor(loaded);
       await browser.run(() => {
         window.AudioContext = window.webkitAudioContext = class {
           constructor() { throw new DOMException('no audio device', 'NotSupportedError'); }
+        };
+        // The caption after each disc.
+        window.__captions = [];
+        const told = window.Module.letterAppeared;
+        window.Module.letterAppeared = (...args) => {
+          told(...args);
+          window.__captions.push(document.getElementById('caption').textContent);
         };
       });
       const [x, y] = await browser.run(() => [innerWidth / 2, innerHeight / 2]);
@@ -634,6 +641,9 @@ for (const [key, engine] of Object.entries(engines)) {
       assert.equal(await browser.run(() => document.getElementById('ended').hidden), true, 'the page ended');
       assert.equal(await browser.run(() => !(window.Module.SDL2 && window.Module.SDL2.audioContext)), true, 'a context');
       assert.ok(inkAndDiscs(picture).discs > 1000, 'no discs fall');
+      // "A", its line's end, "B", "A" again from 10 s on: the caption keeps the greeting's line
+      // and begins afresh with each pass.
+      assert.deepEqual(await browser.run(() => window.__captions), ['A', 'A\nB', 'A']);
       assert.deepEqual(await browser.run(() => window.__problems), []);
     });
   });
