@@ -59,7 +59,7 @@ window.pageCountdown = (function () {
 
   const moment = written === null ? NaN : momentOf(written);
   let held = Number.isFinite(moment) && moment - Date.now() > lead;
-  let timer = 0, onDue = null;
+  let onDue = null;
 
   // The time left in the two largest units that count ("2 days 3 hours", "4 minutes 5 seconds").
   function timeLeft(ms) {
@@ -73,7 +73,7 @@ window.pageCountdown = (function () {
   }
 
   function tick() {
-    const now = Date.now(), remaining = moment - now;
+    const remaining = moment - Date.now();
     left.textContent = timeLeft(remaining);
     if (remaining <= lead) {
       due();
@@ -86,7 +86,7 @@ window.pageCountdown = (function () {
     // be set forward meanwhile).
     const next = Math.min(250, remaining - lead > 0 ? remaining - lead : remaining,
       ((remaining - 1) % 1000) + 1);
-    timer = setTimeout(tick, Math.max(1, next));
+    setTimeout(tick, Math.max(1, next));
   }
 
   function due() {
@@ -94,7 +94,7 @@ window.pageCountdown = (function () {
     if (document.hidden) return;  // started when shown again (below)
     held = false;
     ask.hidden = true;
-    if (onDue) onDue();
+    onDue();
   }
   document.addEventListener('visibilitychange', () => {
     if (!document.hidden && held && moment - Date.now() <= lead) due();
@@ -111,7 +111,6 @@ window.pageCountdown = (function () {
     const touchScreen = matchMedia('(hover: none) and (pointer: coarse)').matches;
     ask.textContent = window.pageStrings.t(touchScreen ? 'tapForSound' : 'clickForSound');
     box.hidden = false;
-    clearTimeout(timer);
     tick();
   }
 
