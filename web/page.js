@@ -324,8 +324,9 @@
     showFullscreenState();
     prompt.textContent = touchScreen ? t('promptTap') : t('promptClick');
     nameThePiece();
-    window.pageCountdown.begin(() => {
+    window.pageCountdown.begin((pictureAt) => {
       momentCame = true;
+      Module.pictureAt = pictureAt;  // the program holds black until then
       maybeStart();
     });
     showPrompt();

@@ -371,9 +371,9 @@ for (const [key, engine] of Object.entries(engines)) {
 
 // A link with a moment: read in the browser's own zone (TZ), against a date's clock that is
 // the test's (wall=, instrument.js) and moves with the page's, so each case sets the time it
-// needs. The program holds black for five seconds after its five black frames, so the page
-// starts it that long before the moment, and the picture's first frames come on the stroke.
-const lead = 5000 + 5 * 1000 / 60;
+// needs. The page starts the program eight seconds before the moment and has it hold black
+// until then, so the picture's first frames come on the stroke.
+const lead = 8000;
 for (const [key, engine] of Object.entries(engines)) {
   test(`in ${engine.label} the still and the prompt show before the program arrives, and a tap meanwhile starts it when it does; a greeting waits for its moment: a countdown, one tap, the picture on the stroke; a moment daylight saving skips, past, too close, unreadable, or due while the page is hidden`, async (t) => {
     const { browser, url } = await openBrowser(t, engine, { timeZone: 'Europe/Berlin' });
@@ -440,20 +440,21 @@ for (const [key, engine] of Object.entries(engines)) {
     assert.equal(await shown('prompt'), false);
     await browser.gesture(center[0], center[1]);
     await browser.waitFor(() => document.getElementById('countdownTap').hidden && window.__audio.contexts.some((c) => c.state === 'running'));
-    await browser.run(() => window.__frame(4900));
-    await browser.waitFor(() => document.getElementById('countdownTime').textContent === 'Starts in 6 seconds');
+    await browser.run((ms) => window.__frame(ms), 10000 - lead - 100);
+    await browser.waitFor(() => document.getElementById('countdownTime').textContent === 'Starts in 9 seconds');
     assert.equal(await browser.run(() => window.__pending()), 0, 'started before its time');
-    const due = Math.ceil(10000 - lead);  // the date's clock counts whole milliseconds
+    const due = 10000 - lead;
     await browser.run((ms) => window.__frame(ms), due);
     await browser.waitFor(() => window.__pending() > 0 && document.getElementById('still').classList.contains('gone'));
+    // Frames from 1.5 s on, as after a slow phone's start-up: the hold takes up the rest.
     const firstDrawn = await browser.run((from) => {
-      for (let k = 1; k <= 400; ++k) {
+      for (let k = 1; k <= 60 * 10; ++k) {
         const before = window.__draws;
         window.__frame(from + k * 1000 / 60);
         if (window.__draws > before) return from + k * 1000 / 60;
       }
       return null;
-    }, due);
+    }, due + 1500);
     t.diagnostic(`the picture's first frame ${(firstDrawn - 10000).toFixed(1)} ms after the stroke`);
     // The piece's clock starts at the first frame after the hold, and its first tick is drawn
     // at the next one.
