@@ -3,18 +3,20 @@
 // own time zone, so that every recipient gets their own midnight. Until then the page shows
 // the time left over the still and asks once for a tap, which lets the sound play.
 //
-// The program shows five black frames, holds black for five seconds and then fades the
-// picture in, so the piece is started that long before the moment, for the picture to begin
-// on the stroke. A moment that daylight saving skips is the first one after the gap (where
-// the clocks jump to); one already past, or less than the hold away, starts the piece at
-// once; one that cannot be read does too, with a note. A page hidden when the start is due
-// starts when it is shown again.
+// The program starts up, shows five black frames, holds black for five seconds and then fades
+// the picture in; so the piece is started eight seconds before the moment (time for a slow
+// phone's start-up too), and told to hold black until the moment itself, for the picture to
+// begin on the stroke. A moment that daylight saving skips is the first one after the gap
+// (where the clocks jump to); one already past, or less than those eight seconds away,
+// starts the piece at once; one that cannot be read does too, with a note. A page hidden when
+// the start is due starts when it is shown again.
 //   pageCountdown.waiting()     true while the start is held back for the moment
-//   pageCountdown.begin(start)  shows the countdown; calls start() once, when it is due
+//   pageCountdown.begin(start)  shows the countdown; calls start(pictureAt) once, when it is
+//                               due, with the moment on the page's clock (performance.now())
 //   pageCountdown.tapped()      the visitor tapped: the request for a tap goes
 'use strict';
 window.pageCountdown = (function () {
-  const lead = 5000 + 5 * 1000 / 60;
+  const lead = 8000;
   const box = document.getElementById('countdown');
   const left = document.getElementById('countdownTime');
   const ask = document.getElementById('countdownTap');
@@ -59,7 +61,7 @@ window.pageCountdown = (function () {
 
   const moment = written === null ? NaN : momentOf(written);
   let held = Number.isFinite(moment) && moment - Date.now() > lead;
-  let timer = 0, onDue = null;
+  let onDue = null;
 
   // The time left in the two largest units that count ("2 days 3 hours", "4 minutes 5 seconds").
   function timeLeft(ms) {
@@ -73,7 +75,7 @@ window.pageCountdown = (function () {
   }
 
   function tick() {
-    const now = Date.now(), remaining = moment - now;
+    const remaining = moment - Date.now();
     left.textContent = timeLeft(remaining);
     if (remaining <= lead) {
       due();
@@ -86,7 +88,7 @@ window.pageCountdown = (function () {
     // be set forward meanwhile).
     const next = Math.min(250, remaining - lead > 0 ? remaining - lead : remaining,
       ((remaining - 1) % 1000) + 1);
-    timer = setTimeout(tick, Math.max(1, next));
+    setTimeout(tick, Math.max(1, next));
   }
 
   function due() {
@@ -94,7 +96,7 @@ window.pageCountdown = (function () {
     if (document.hidden) return;  // started when shown again (below)
     held = false;
     ask.hidden = true;
-    if (onDue) onDue();
+    onDue(performance.now() + moment - Date.now());
   }
   document.addEventListener('visibilitychange', () => {
     if (!document.hidden && held && moment - Date.now() <= lead) due();
@@ -111,7 +113,6 @@ window.pageCountdown = (function () {
     const touchScreen = matchMedia('(hover: none) and (pointer: coarse)').matches;
     ask.textContent = window.pageStrings.t(touchScreen ? 'tapForSound' : 'clickForSound');
     box.hidden = false;
-    clearTimeout(timer);
     tick();
   }
 

@@ -184,19 +184,18 @@
     if (document.activeElement === document.body || !document.activeElement) document.getElementById('again').focus();
   }
 
-  function soundNeedsGesture() {
-    if (navigator.getAutoplayPolicy) return navigator.getAutoplayPolicy('audiocontext') !== 'allowed';
-    const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return false;
-    let probe;
-    try {
-      probe = new Context();
-    } catch {
-      return false;  // no sound to wait for
+  // Whether sound may play without a gesture, asked without making an AudioContext, which
+  // takes a few hundred milliseconds of the page's thread on some systems as the page loads:
+  // the browser's own answer where it gives one, else whether a moment of silence may play
+  // unasked. Without an answer the page asks for a tap.
+  function whenSoundMayPlay(allowed) {
+    if (navigator.getAutoplayPolicy) {
+      if (navigator.getAutoplayPolicy('audiocontext') === 'allowed') allowed();
+      return;
     }
-    const blocked = probe.state !== 'running';
-    probe.close().catch(() => {});
-    return blocked;
+    const silence = new Audio('data:audio/wav;base64,UklGRnQAAABXQVZFZm10IBAAAAABAAEAQB8AAEAfAAABAAgAZGF0YVAAAACAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgICAgA==');
+    const playing = silence.play();
+    if (playing) playing.then(allowed, () => {});
   }
 
   // The buttons wake on a tap, a move of the pointer or the focus, and fall asleep after a few
@@ -330,14 +329,19 @@
     showFullscreenState();
     prompt.textContent = touchScreen ? t('promptTap') : t('promptClick');
     nameThePiece();
-    window.pageCountdown.begin(() => {
+    window.pageCountdown.begin((pictureAt) => {
       momentCame = true;
+      Module.pictureAt = pictureAt;  // the program holds black until then
       maybeStart();
     });
     showPrompt();
   });
-  if (!soundNeedsGesture()) wanted = true;
   showPrompt();
+  whenSoundMayPlay(() => {
+    wanted = true;
+    showPrompt();
+    maybeStart();
+  });
   const program = document.createElement('script');
   program.src = 'ruvo.js';
   document.body.appendChild(program);

@@ -8,7 +8,8 @@
 // and out), waitFor(fn, ...args), gesture(x, y) (the start its users make: a mouse click, or
 // a finger's tap on a phone), pointerMove(x, y), clickOn(selector), typeInto(selector, text),
 // pressKey(key) (a key's name, or modifiers before it: "Shift+Tab"), screenshot() (PNG bytes
-// of the viewport), close(). serveSite(scratch) serves the build for them.
+// of the viewport), close(). serveSite(scratch) serves the build for them. The option
+// timeZone runs the browser with it in TZ, as a visitor's system would set it.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
@@ -20,7 +21,7 @@ export const engines = {
   phonePortrait: { label: 'phone (portrait)', open: (scratch, options) => openPuppeteer('chrome', scratch, { ...options, phone: { width: 390, height: 844 } }) },
   phoneLandscape: { label: 'phone (landscape)', open: (scratch, options) => openPuppeteer('chrome', scratch, { ...options, phone: { width: 844, height: 390 } }) },
   firefox: { label: 'Firefox', open: (scratch, options) => openPuppeteer('firefox', scratch, options) },
-  webkit: { label: 'WebKit', open: (scratch) => openWebKit(scratch) },
+  webkit: { label: 'WebKit', open: (scratch, options) => openWebKit(scratch, options) },
 };
 
 function endProcess(child) {
@@ -91,7 +92,9 @@ async function startPulse(scratch) {
   return { runtime, end: () => { try { process.kill(pid, 'SIGKILL'); } catch { /* ended already */ } } };
 }
 
-async function openPuppeteer(product, scratch, { soundWithoutGesture = false, extraArgs = [], phone = null } = {}) {
+const zoned = (env, timeZone) => (timeZone ? { ...env, TZ: timeZone } : env);
+
+async function openPuppeteer(product, scratch, { soundWithoutGesture = false, extraArgs = [], phone = null, timeZone = null } = {}) {
   const ends = [];
   let launch;
   if (product === 'chrome') {
@@ -100,7 +103,7 @@ async function openPuppeteer(product, scratch, { soundWithoutGesture = false, ex
     if (soundWithoutGesture) args.push('--autoplay-policy=no-user-gesture-required');
     if (process.getuid() === 0) args.push('--no-sandbox');
     launch = { browser: 'chrome', executablePath: process.env.CHROMIUM || '/usr/lib/chromium/chromium', headless: true,
-      userDataDir: path.join(scratch, 'profile'), args };
+      userDataDir: path.join(scratch, 'profile'), args, env: zoned(process.env, timeZone) };
   } else {
     // Firefox's headless mode gets no WebGL here: it draws on a display of its own.
     const { xvfb, display } = await startXvfb();
@@ -109,7 +112,7 @@ async function openPuppeteer(product, scratch, { soundWithoutGesture = false, ex
     ends.push(pulse.end);
     launch = { browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr', headless: false,
       userDataDir: path.join(scratch, 'profile'),
-      env: { ...process.env, DISPLAY: display, XDG_RUNTIME_DIR: pulse.runtime, HOME: scratch },
+      env: zoned({ ...process.env, DISPLAY: display, XDG_RUNTIME_DIR: pulse.runtime, HOME: scratch }, timeZone),
       extraPrefsFirefox: { 'media.autoplay.default': soundWithoutGesture ? 0 : 1, 'media.autoplay.blocking_policy': 0 } };
   }
   let browser;
@@ -163,11 +166,11 @@ async function freePort() {
 const webDriverKeys = { Tab: '\uE004', Enter: '\uE007', Shift: '\uE008', Escape: '\uE00C' };
 
 // A W3C WebDriver session over HTTP: WebKitWebDriver starts the MiniBrowser in automation mode.
-async function openWebKit(scratch) {
+async function openWebKit(scratch, { timeZone = null } = {}) {
   const { xvfb, display } = await startXvfb();
   const port = await freePort();
   const driver = spawn(process.env.WEBKITWEBDRIVER || 'WebKitWebDriver', ['--port=' + port],
-    { env: { ...process.env, DISPLAY: display, HOME: scratch }, stdio: 'ignore' });
+    { env: zoned({ ...process.env, DISPLAY: display, HOME: scratch }, timeZone), stdio: 'ignore' });
   const base = `http://127.0.0.1:${port}`;
   const call = async (method, where, body) => {
     const response = await fetch(base + where, { method, headers: { 'content-type': 'application/json' },

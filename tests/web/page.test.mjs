@@ -91,6 +91,32 @@ test('the page\'s head carries its description and preview tags, the preview and
   }
 });
 
+// The local server sends a file's compressed copy by the request's Accept-Encoding, and takes
+// the longest link a greeting makes: 65,536 characters of four UTF-8 bytes, percent-encoded,
+// in an old link's query and again in the Referer of the files the page then loads.
+test('serve.py sends the copies the browser accepts and takes a 65,536-character greeting\'s link', async (t) => {
+  const { url, end } = await serveSite(fs.mkdtempSync(path.join(scratchRoot, 'site-')));
+  t.after(end);
+  const wasm = fs.readFileSync(path.join(webDir, 'ruvo.wasm'));
+  for (const [accepted, encoding, body] of [
+    ['gzip, deflate, br', 'br', 'ruvo.wasm.br'], ['gzip', 'gzip', 'ruvo.wasm.gz'], ['br;q=0, gzip', 'gzip', 'ruvo.wasm.gz'],
+    ['identity', null, 'ruvo.wasm']]) {
+    const response = await fetch(url + 'ruvo.wasm', { headers: { 'accept-encoding': accepted } });
+    assert.equal(response.headers.get('content-encoding'), encoding, accepted);
+    assert.equal(response.headers.get('content-type'), 'application/wasm');
+    assert.equal(response.headers.get('vary'), 'Accept-Encoding');
+    // fetch decodes what it is sent: the program's bytes arrive whichever way they came.
+    assert.ok(Buffer.from(await response.arrayBuffer()).equals(wasm), accepted);
+    assert.equal(Number(response.headers.get('content-length')), fs.statSync(path.join(webDir, body)).size, accepted);
+  }
+  const longest = url + '?greeting=' + encodeURIComponent('🎆'.repeat(65536));
+  for (const [address, referer] of [[longest, null], [url + 'ruvo.js', longest]]) {
+    const response = await fetch(address, { headers: referer ? { referer } : {} });
+    assert.equal(response.status, 200, `${address.length} characters${referer ? ' (the Referer)' : ''}`);
+    await response.arrayBuffer();
+  }
+});
+
 // The first tick that plays a hit, from the native trace.
 const hitMs = Number(execFileSync(path.join(buildDir, 'ruvo-trace'), ['2000'], { encoding: 'utf8' }).match(/^(\d+) hit /m)[1]) * 10;
 
@@ -251,6 +277,13 @@ for (const [key, engine] of Object.entries(engines)) {
       // The progress bar followed the download of the packed files (sent compressed) to its end.
       const [done, total] = await browser.run(() => [document.getElementById('progress').value, document.getElementById('progress').max]);
       assert.ok(total >= fs.statSync(path.join(webDir, 'ruvo.data.br')).size && done === total, `progress ${done} of ${total}`);
+      // Every file came compressed, as the server had it.
+      const sizes = await browser.run(() => performance.getEntriesByType('resource')
+        .map((entry) => [entry.name.split('/').pop(), entry.encodedBodySize, entry.decodedBodySize]));
+      for (const name of ['ruvo.js', 'ruvo.wasm', 'ruvo.data', 'page.js', 'strings.js', 'countdown.js']) {
+        const [, encoded, decoded] = sizes.find(([file]) => file === name) || [];
+        assert.ok(encoded > 0 && encoded < decoded, `${name}: ${encoded} bytes sent for ${decoded}`);
+      }
       // The middle of the picture starts the piece; the buttons are woken above the overlays.
       [center, high] = await browser.run(() => {
         const r = document.getElementById('stage').getBoundingClientRect();
@@ -333,6 +366,129 @@ for (const [key, engine] of Object.entries(engines)) {
       assert.ok(discs > 1000 && ink > 100, 'the discs carry no glyphs');
       assert.deepEqual(await browser.run(() => window.__problems), []);
     });
+  });
+}
+
+// A link with a moment: read in the browser's own zone (TZ), against a date's clock that is
+// the test's (wall=, instrument.js) and moves with the page's, so each case sets the time it
+// needs. The page starts the program eight seconds before the moment and has it hold black
+// until then, so the picture's first frames come on the stroke.
+const lead = 8000;
+for (const [key, engine] of Object.entries(engines)) {
+  test(`in ${engine.label} the still and the prompt show before the program arrives, and a tap meanwhile starts it when it does; a greeting waits for its moment: a countdown, one tap, the picture on the stroke; a moment daylight saving skips, past, too close, unreadable, or due while the page is hidden`, async (t) => {
+    const { browser, url } = await openBrowser(t, engine, { timeZone: 'Europe/Berlin' });
+    const phone = key.startsWith('phone');
+    let center;
+    const open = async (wall, at) => {
+      await browser.goto(`${url}?lang=en&wall=${wall}#greeting=Prosit%20Neujahr&at=${at}`);
+      await browser.waitFor(() => window.Module && window.Module.calledRun && document.getElementById('prompt').textContent);
+      center = await browser.run(() => {
+        const r = document.getElementById('stage').getBoundingClientRect();
+        return [r.width / 2, r.height / 2];
+      });
+    };
+    const shown = (id) => browser.run((i) => !document.getElementById(i).hidden, id);
+    const text = (id) => browser.run((i) => document.getElementById(i).textContent, id);
+    const setHidden = (hidden) => browser.run((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+
+    // Before the program has arrived: the still in the canvas's box, the prompt over it. A
+    // tap makes the sound's context there and then, and the piece starts once it is ready.
+    await browser.goto(`${url}?lang=en&hold=program`);
+    await browser.waitFor(() => document.getElementById('prompt').textContent && document.getElementById('still').complete);
+    const first = await browser.run(() => {
+      const box = (id) => { const r = document.getElementById(id).getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; };
+      const still = document.getElementById('still');
+      return { arrived: Boolean(window.Module.calledRun), shown: !document.getElementById('prompt').hidden,
+        width: still.naturalWidth, gone: still.classList.contains('gone'), still: box('still'), canvas: box('canvas'), ratio: devicePixelRatio };
+    });
+    assert.deepEqual([first.arrived, first.shown, first.width, first.gone], [false, true, 960, false]);
+    assert.ok(first.still.every((v, i) => Math.abs(v - first.canvas[i]) < 1), `the still at ${first.still}, the canvas at ${first.canvas}`);
+    // The screen shows the pale scene there (a blue above 150 in most of it), once the browser
+    // has painted the decoded image.
+    const lightShare = async () => {
+      const screen = PNG.sync.read(await browser.screenshot());
+      const scale = screen.width / (await browser.run(() => innerWidth));
+      const [x0, y0, w, h] = first.still.map((v) => Math.round(v * scale));
+      let light = 0;
+      for (let y = y0; y < y0 + h; ++y) {
+        for (let x = x0; x < x0 + w; ++x) light += screen.data[(y * screen.width + x) * 4 + 2] > 150 ? 1 : 0;
+      }
+      return light / (w * h);
+    };
+    let light = await lightShare();
+    for (let tries = 0; light < 0.5 && tries < 20; ++tries) light = await lightShare();
+    t.diagnostic(`light pixels in the still's box: ${(100 * light).toFixed(1)} %`);
+    assert.ok(light > 0.5, 'the still does not show');
+    const middle = await browser.run(() => {
+      const r = document.getElementById('stage').getBoundingClientRect();
+      return [r.width / 2, r.height / 2];
+    });
+    await browser.gesture(middle[0], middle[1]);
+    await browser.waitFor(() => document.getElementById('prompt').hidden && window.__audio.contexts.some((c) => c.state === 'running'));
+    assert.equal(await browser.run(() => Boolean(window.Module.calledRun)), false);
+    await browser.run(() => window.__arrive());
+    await browser.waitFor(() => window.__pending() > 0 && document.getElementById('still').classList.contains('gone'));
+
+    // Ten seconds before midnight the countdown over the still asks for a tap, which makes
+    // the sound's context and starts nothing yet.
+    await open('2027-12-31T23:59:50', '2028-01-01T00:00');
+    assert.equal(await text('countdownTime'), 'Starts in 10 seconds');
+    assert.equal(await text('countdownTap'), phone ? 'tap to allow sound' : 'click or press a key to allow sound');
+    assert.equal(await shown('prompt'), false);
+    await browser.gesture(center[0], center[1]);
+    await browser.waitFor(() => document.getElementById('countdownTap').hidden && window.__audio.contexts.some((c) => c.state === 'running'));
+    await browser.run((ms) => window.__frame(ms), 10000 - lead - 100);
+    await browser.waitFor(() => document.getElementById('countdownTime').textContent === 'Starts in 9 seconds');
+    assert.equal(await browser.run(() => window.__pending()), 0, 'started before its time');
+    const due = 10000 - lead;
+    await browser.run((ms) => window.__frame(ms), due);
+    await browser.waitFor(() => window.__pending() > 0 && document.getElementById('still').classList.contains('gone'));
+    // Frames from 1.5 s on, as after a slow phone's start-up: the hold takes up the rest.
+    const firstDrawn = await browser.run((from) => {
+      for (let k = 1; k <= 60 * 10; ++k) {
+        const before = window.__draws;
+        window.__frame(from + k * 1000 / 60);
+        if (window.__draws > before) return from + k * 1000 / 60;
+      }
+      return null;
+    }, due + 1500);
+    t.diagnostic(`the picture's first frame ${(firstDrawn - 10000).toFixed(1)} ms after the stroke`);
+    // The piece's clock starts at the first frame after the hold, and its first tick is drawn
+    // at the next one.
+    assert.ok(firstDrawn >= 10000 && firstDrawn < 10000 + 2 * 1000 / 60 + 2, `the first frame at ${firstDrawn}`);
+    await browser.waitFor(() => document.getElementById('countdown').hidden);
+
+    // Daylight saving begins at 02:00 on 26 March 2028 in Berlin: 02:30 never comes, and the
+    // piece waits for 03:00, a minute after 01:59 (02:30 would be 03:30).
+    await open('2028-03-26T01:59:00', '2028-03-26T02:30');
+    assert.equal(await text('countdownTime'), 'Starts in 1 minute');
+
+    // Past, or closer than the hold: the page asks for the start as always and plays at once.
+    for (const wall of ['2028-01-01T00:00:05', '2027-12-31T23:59:57']) {
+      await open(wall, '2028-01-01T00:00');
+      assert.deepEqual([await shown('countdown'), await shown('prompt')], [false, true], wall);
+      await browser.gesture(center[0], center[1]);
+      await browser.waitFor(() => window.__pending() > 0);
+    }
+
+    // A moment that cannot be read plays at once, with a note.
+    await open('2027-12-31T23:59:50', '2028-13-01T00:00');
+    assert.deepEqual([await shown('countdown'), await shown('prompt'), await shown('momentNote')], [false, true, true]);
+    assert.equal(await text('momentNote'), 'The moment could not be read, playing now.');
+
+    // Hidden when the start is due, the page starts when it shows again.
+    await open('2027-12-31T23:59:50', '2028-01-01T00:00');
+    await browser.gesture(center[0], center[1]);
+    await setHidden(true);
+    await browser.run(() => window.__frame(6000));
+    await browser.waitFor(() => document.getElementById('countdownTime').textContent === 'Starts in 4 seconds');
+    assert.equal(await browser.run(() => window.__pending()), 0, 'started while hidden');
+    await setHidden(false);
+    await browser.waitFor(() => window.__pending() > 0);
+    assert.deepEqual(await browser.run(() => window.__problems), []);
   });
 }
 
