@@ -8,22 +8,25 @@
 #pragma once
 #include <GL/gl.h>
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int softWidth = 960, softHeight = 540;
 constexpr int softTextureSlots = 256, softLevelLimit = 16;
 
 // The frame: RGB bytes, top row first.
-extern uint8_t softPixels[softWidth * softHeight * 3];
+constexpr size_t softFrameBytes = (size_t)softWidth * softHeight * 3;
+extern uint8_t softPixels[softFrameBytes];
 
 struct SoftLevel {
   int32_t width, height;  // 0 x 0: no image
   int32_t stride;         // texels a row, rim included: width + 2
   uint8_t *texels;        // (width + 2) x (height + 2) RGBA, row t = 0 first, rim included
-  // Per row r of the rim-included image, the first column at or after c where row r or
-  // row r + 1 has a texel that is not fully transparent (stride when there is none); the
-  // last row has none. A 2 x 2 footprint starting at (c, r) is clear when this is past c + 1.
-  uint16_t *visibleFrom;
+  // One bit per texel of the rim-included image, maskBytes a row, bit c of row r (bit c & 7
+  // of byte c >> 3) set where texel (c, r) or (c, r + 1) is not fully transparent: a 2 x 2
+  // footprint starting at (c, r) is clear when bits c and c + 1 are both clear.
+  int32_t maskBytes;
+  uint8_t *shownPairs;
 };
 
 struct SoftTexture {
@@ -36,9 +39,12 @@ extern SoftTexture softTextures[softTextureSlots];
 // drawn as if texturing were off), else 1 for a filter without mipmaps, or the length of the
 // chain of halved levels from level 0 down to 1 x 1.
 int32_t usableLevels(const SoftTexture &texture);
-void storeLevel(SoftTexture &texture, int32_t level, int32_t width, int32_t height,
+void storeLevel(SoftTexture &texture, int32_t index, int32_t width, int32_t height,
                 const uint8_t *rgba);
 void freeTextures();
+
+// v within 0..1; anything that is not a number as 0.
+inline float clampUnit(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
 
 struct SoftVertex {
   float x, y;  // frame position
@@ -52,3 +58,9 @@ struct SoftPaint {
 };
 void paintTriangle(const SoftVertex &a, const SoftVertex &b, const SoftVertex &c,
                    const SoftPaint &paint);
+// An untextured fan of n vertices (at most softFanLimit) painted as the one convex polygon it
+// covers, each row in one span: the same pixels as its triangles. False, with nothing drawn,
+// when that cannot be promised (the snapped corners not convex, or one on a pixel's centre):
+// the triangles are then painted one by one.
+constexpr int32_t softFanLimit = 1024;
+bool paintConvexFan(const SoftVertex *v, int32_t n, const SoftPaint &paint);

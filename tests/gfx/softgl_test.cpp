@@ -13,51 +13,17 @@
 #include <vector>
 
 #include "app.h"
+#include "backends.h"
+#include "fixture.h"
 #include "gfx.h"
 #include "glyphcells.h"
 #include "greetingfile.h"
-#include "fixture.h"
-#include "realgl.h"
 #include "tempdir.h"
 #include "worldstart.h"
 
 namespace {
 
 constexpr int frameBytes = 960 * 540 * 3;
-
-// What each back end drew the picture's images into.
-struct Backend {
-  GlApi table;
-  uint32_t layers[3], font, glyph;
-};
-Backend mesa, cpu;
-
-void keep(Backend &backend) {
-  backend.table = gl;
-  memcpy(backend.layers, layerTex, sizeof layerTex);
-  backend.font = fontTex;
-  backend.glyph = glyphTex;
-}
-
-void use(const Backend &backend) {
-  gl = backend.table;
-  memcpy(layerTex, backend.layers, sizeof layerTex);
-  fontTex = backend.font;
-  glyphTex = backend.glyph;
-}
-
-// The picture's images loaded through Mesa, then through the CPU back end, which is left
-// in use.
-void loadImagesIntoBoth() {
-  resetTextureCache();
-  loadFrameImages();
-  keep(mesa);
-  useSoftGl();
-  setupView(960, 540);
-  resetTextureCache();
-  loadFrameImages();
-  keep(cpu);
-}
 
 // A box of the frame, ends excluded.
 struct Box {
@@ -127,10 +93,10 @@ TEST_P(SoftGlGreeting, EveryHalfSecondCloseToMesa) {
     const int32_t t = (int32_t)((2 * k * 1000 + 2) / 4);
     FramePlan plan = planFrame(t, simTimeMs);
     for (int32_t i = 0; i < plan.ticks; ++i) stepWorld();
-    use(mesa);
+    useMesa();
     drawFrame(t);
     readRealFrame(reference.data());
-    use(cpu);
+    useCpu();
     drawFrame(t);
     std::vector<bool> discs = discPixels();
     double whole = psnr(reference.data(), softFrame(), {});
@@ -187,13 +153,20 @@ void drawMinified() {
   }
 }
 
-// Half-transparent discs overlapping: a pixel of a fan drawn twice, or missed, shows.
+// Half-transparent fans overlapping: a pixel drawn twice, or missed, shows. Convex ones, one
+// with a corner on a pixel's centre (its first, straight below the centre), and a concave one.
 void drawHalfTransparentDiscs() {
   clearToGrey();
   drawCircle(480.3f, 270.7f, 37.2f, 37.2f, 0x80ffffff);
   drawCircle(500.5f, 280.5f, 20.0f, 20.0f, 0x807f00ff);
   drawCircle(100.0f, 100.0f, 6.5f, 6.5f, 0xaf007fff);
   drawCircle(700.25f, 400.75f, 150.0f, 60.0f, 0x3f000000);
+  drawCircle(300.5f, 180.5f, 20.0f, 20.0f, 0x80ff0000);
+  gl.color4f(0, 1, 0, 0.5f);
+  gl.begin(GL_TRIANGLE_FAN);
+  const float arrow[][2] = {{200, 400}, {260, 430.5f}, {230.25f, 400}, {260, 369.5f}};
+  for (const auto &corner : arrow) gl.vertex2f(corner[0], corner[1]);
+  gl.end();
 }
 
 // An image not on pixel boundaries, its edges blending into the transparent border.
@@ -217,8 +190,6 @@ void PrintTo(const Scene &s, std::ostream *out) { *out << s.name; }
 class SoftGlScene : public SoftGl, public testing::WithParamInterface<Scene> {};
 
 TEST_P(SoftGlScene, EveryPixelWithinOneOfMesa) {
-  Backend gpu;
-  keep(gpu);
   std::vector<uint8_t> reference(frameBytes);
   GetParam().draw();
   readRealFrame(reference.data());
@@ -226,14 +197,19 @@ TEST_P(SoftGlScene, EveryPixelWithinOneOfMesa) {
   useSoftGl();
   setupView(960, 540);
   GetParam().draw();
-  const uint8_t *got = softFrame();
+  const std::vector<uint8_t> got(softFrame(), softFrame() + frameBytes);
+  // Afresh, the same bytes: nothing is left over from the first drawing.
+  resetTextureCache();
+  useSoftGl();
+  setupView(960, 540);
+  GetParam().draw();
+  EXPECT_EQ(memcmp(softFrame(), got.data(), frameBytes), 0);
   int off = 0;
   for (int i = 0; i < frameBytes; ++i)
     if (abs(got[i] - reference[i]) > 1 && off++ < 5)
       ADD_FAILURE() << "pixel " << i / 3 % 960 << ", " << i / 3 / 960 << " channel " << i % 3
                     << ": " << (int)got[i] << " where Mesa has " << (int)reference[i];
   EXPECT_EQ(off, 0);
-  use(gpu);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoftGlScene,

@@ -159,6 +159,7 @@ ExportRequest readCommandLine(int argc, char **argv) {
         break;
       case maxSize:
         request.maxBytes = readSize(optarg);
+        request.maxSizeText = optarg;
         break;
       case floatWav:
         request.floatWav = true;
@@ -174,10 +175,12 @@ ExportRequest readCommandLine(int argc, char **argv) {
         drawingGiven = true;
         break;
       case version:
+        requireStandardOutput();
         printf("ruvo-export %s\n", RUVO_VERSION);
         finishStandardOutput();
         quit(0);
       case 'h':
+        requireStandardOutput();
         fputs(help, stdout);
         finishStandardOutput();
         quit(0);
