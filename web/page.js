@@ -77,20 +77,23 @@
   const lineBreak = /\r\n|[\n\r\v\f\x85\u2028\u2029]/;
 
   // The canvas's name and the document's title carry the greeting; screen readers hear it
-  // once as the piece starts (the words above the picture are for the eyes alone).
+  // once as the piece starts (the words above the picture are for the eyes alone). They
+  // hear its first 200 characters, on one line.
+  const spoken = greeting === null ? null : shortened(greeting.replace(/\s+/g, ' ').trim(), 201);
   function nameThePiece() {
     if (greeting === null) {
       canvas.setAttribute('aria-label', t('canvasNameBuiltIn'));
       return;
     }
-    const flat = greeting.replace(/\s+/g, ' ').trim();
-    canvas.setAttribute('aria-label', t('canvasName', { greeting: shortened(flat, 201) }));
-    const firstLine = greeting.split(lineBreak).map((line) => line.trim()).find((line) => line) || '';
+    canvas.setAttribute('aria-label', t('canvasName', { greeting: spoken }));
+    titleThePage();
+  }
+  function titleThePage() {
+    const firstLine = greeting === null ? '' : greeting.split(lineBreak).map((line) => line.trim()).find((line) => line) || '';
     if (firstLine) document.title = shortened(firstLine, 60) + ' – ' + appName;
   }
   function announce() {
-    if (greeting === null) return;
-    document.getElementById('announce').textContent = t('announce', { greeting: shortened(greeting.replace(/\s+/g, ' ').trim(), 201) });
+    if (spoken !== null) document.getElementById('announce').textContent = t('announce', { greeting: spoken });
   }
 
   // The program tells of each disc it drops: its index in the greeting, its character and
@@ -129,6 +132,8 @@
       args.unshift('--greeting', 'greeting.txt');
     }
     Module.callMain(args);
+    // The program's window takes the document's title as its own.
+    titleThePage();
   }
 
   // The start comes from an event that lets a page start sound for the input that made it: a

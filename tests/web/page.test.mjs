@@ -581,6 +581,7 @@ for (const [key, engine] of Object.entries(engines)) {
           size: parseFloat(getComputedStyle(c).fontSize), bottom: box.bottom, top: box.top, pictureTop: picture.top };
       });
       t.diagnostic(`caption: "${caption.text}"`);
+      assert.equal(await browser.run(() => document.title), 'سنة سعيدة – Ruvo', 'the program\'s window took the title');
       assert.equal(caption.hidden, 'true');
       assert.ok(caption.text.length >= 3 && 'سنة سعيدة'.startsWith(caption.text), `the caption reads "${caption.text}"`);
       if (key === 'phonePortrait') {
@@ -730,6 +731,15 @@ test('where sound may play at once the piece starts unasked; the address\'s gree
   await browser.goto(url + '?greeting=Old#x=1&greeting=New%20one');
   await browser.waitFor(() => window.__pending() > 0);
   assert.equal(await browser.run(() => new TextDecoder().decode(window.Module.FS.readFile('greeting.txt'))), 'New one');
+  // A long greeting: the title takes 59 characters of its first line and "…", the canvas's
+  // name and the announcement its first 200 characters.
+  const long = 'é'.repeat(70) + '\n' + 'y'.repeat(200);
+  await browser.goto(url + '#greeting=' + encodeURIComponent(long));
+  await browser.waitFor(() => window.__pending() > 0);
+  assert.equal(await browser.run(() => document.title), 'é'.repeat(59) + '… – Ruvo');
+  const spoken = 'é'.repeat(70) + ' ' + 'y'.repeat(129) + '…';
+  assert.deepEqual(await browser.run(() => [document.getElementById('canvas').getAttribute('aria-label'), document.getElementById('announce').textContent]),
+    ['A new-year greeting: ' + spoken, 'The greeting says: ' + spoken]);
   const cases = [
     ['A%FFB', 'ruvo: greeting.txt: invalid UTF-8 at byte offset 1'],
     ['Hi%20%F0%9F%8E%89%1B', 'ruvo: greeting.txt: line 1, column 5: the control character U+001B cannot be shown'],
