@@ -82,3 +82,5 @@ FramePlan planFrame(int32_t elapsed, int32_t simTime);
 
 // Routes the world's sound outlet to the sample banks.
 void connectWorldSound();
+// In the browser, routes the world's letter outlet to the page (letterlink_web.cpp).
+void connectPageLetters();

@@ -2,16 +2,20 @@
 // frame callback then takes the place of the endless loop, which a page cannot run without
 // freezing: it shows the five black frames, holds the black screen for five seconds (cut short
 // as the desktop's hold is), and from then on makes each callback one pass of the desktop's loop.
+// A page that waits for a moment names it in Module.pictureAt, on its own clock (the one
+// SDL_GetTicks reads): the hold then lasts until that moment, however long the start-up took.
 // The greeting's glyph cells are drawn a slice of each callback from the first on, so that
 // the page never stops for long; the hold lasts until they are all drawn and loaded.
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cmath>
+
 #include "app.h"
 #include "glyphcells.h"
 
 static int blankFramesShown;
-static uint32_t holdStart;
+static uint32_t holdStart, holdMs;
 static bool running;
 
 static bool glyphCellsLoaded;
@@ -26,15 +30,26 @@ static void drawGlyphCellsAWhile() {
   glyphCellsLoaded = true;
 }
 
+// Five seconds, or as long as is left until the moment the page named.
+static uint32_t holdLength() {
+  double at = EM_ASM_DOUBLE({ return Module['pictureAt'] || 0; });
+  if (at <= 0) return 5000;
+  double left = at - emscripten_get_now();
+  return left > 0 ? (uint32_t)std::ceil(left) : 0;
+}
+
 static void browserFrame() {
   if (!glyphCellsLoaded) drawGlyphCellsAWhile();
   if (blankFramesShown < 5) {
     presentBlankFrame();
-    if (++blankFramesShown == 5) holdStart = SDL_GetTicks();
+    if (++blankFramesShown == 5) {
+      holdStart = SDL_GetTicks();
+      holdMs = holdLength();
+    }
     return;
   }
   if (!running) {
-    if (!holdIsOver(holdStart, 5000) || !glyphCellsLoaded) return;
+    if (!holdIsOver(holdStart, holdMs) || !glyphCellsLoaded) return;
     startTicks = SDL_GetTicks();
     running = true;
   }
@@ -43,7 +58,9 @@ static void browserFrame() {
 }
 
 int main(int argc, char **argv) {
-  // The page passes "window", and "--greeting FILE" for a greeting in its address.
+  // The page passes "window", and "--greeting FILE" for a greeting in its address; it hears
+  // of each Letter as it drops.
+  connectPageLetters();
   glyphCellsLater = true;
   startUp(argc, argv);
   startGlyphCells();
