@@ -9,7 +9,7 @@
 #include "glapi.h"
 #include "softstate.h"
 
-uint8_t softPixels[softWidth * softHeight * 3];
+uint8_t softPixels[softFrameBytes];
 
 // Column-major 4 x 4 matrices, as GL keeps them.
 static float projection[16], modelView[16];
@@ -64,7 +64,7 @@ static void APIENTRY softClear(GLbitfield mask) {
   if (!(mask & GL_COLOR_BUFFER_BIT)) return;
   uint8_t rgb[3];
   for (int c = 0; c < 3; ++c) rgb[c] = (uint8_t)lrintf(clearRgb[c] * 255.0f);
-  for (size_t i = 0; i < sizeof softPixels; i += 3) memcpy(softPixels + i, rgb, 3);
+  for (size_t i = 0; i < softFrameBytes; i += 3) memcpy(softPixels + i, rgb, 3);
 }
 
 static void APIENTRY softClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf) {

@@ -1,13 +1,12 @@
 // softraster.cpp - triangles into the frame, as Mesa's software rasteriser fills them: corners
 // snapped to 1/256 pixel, a pixel drawn when its centre is inside (on an edge only for left
-// and bottom edges, so triangles sharing an edge never both draw a pixel), texture
-// coordinates interpolated across the triangle, the colour rounded to 8 bits and blended in
-// 8-bit arithmetic.
+// and bottom edges, so triangles sharing an edge never both draw a pixel), row by row, each
+// row's span coloured by the loop softspans.cpp picks for the triangle.
 #include <cmath>
 #include <cstdint>
 
 #include "softstate.h"
-#include "softsample.h"
+#include "softspans.h"
 
 // Corner positions are fixed point with 8 fraction bits.
 constexpr float subpixels = 256.0f;
@@ -34,52 +33,6 @@ static Edge makeEdge(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t fir
   bool left = dy < 0, bottom = dy == 0 && dx < 0;
   if (!left && !bottom) c -= 1;
   return {c, dy * 256, dx * 256};
-}
-
-// x * y / 255 for bytes, rounded, as Mesa's fixed-point product takes it.
-static inline int32_t timesUnit(int32_t x, int32_t y) {
-  int32_t xy = x * y;
-  return (xy + (xy >> 8) + 128) >> 8;
-}
-
-// A colour byte over the frame's by the source alpha: the two products added, saturated.
-static inline uint8_t blendByte(int32_t dst, int32_t src, int32_t alpha) {
-  int32_t sum = timesUnit(src, alpha) + timesUnit(dst, 255 - alpha);
-  return (uint8_t)(sum > 255 ? 255 : sum);
-}
-
-// A 0..1 value as a byte, halves rounded up.
-static inline uint8_t toByte(float v) {
-  float scaled = v * 255.0f;
-  if (!(scaled > 0.0f)) return 0;
-  if (scaled >= 255.0f) return 255;
-  return (uint8_t)(scaled + 0.5f);
-}
-
-static inline void putPixel(uint8_t *pixel, const uint8_t src[4], bool blend) {
-  if (!blend) {
-    pixel[0] = src[0];
-    pixel[1] = src[1];
-    pixel[2] = src[2];
-    return;
-  }
-  for (int c = 0; c < 3; ++c) pixel[c] = blendByte(pixel[c], src[c], src[3]);
-}
-
-// An attribute's plane: value a0 + dadx * column + dady * row at a pixel's centre.
-struct Plane {
-  float a0, dadx, dady;
-};
-
-static Plane makePlane(const SoftVertex *v, const float *values, float oneOverArea) {
-  float dx01 = v[0].x - v[1].x, dy01 = v[0].y - v[1].y;
-  float dx20 = v[2].x - v[0].x, dy20 = v[2].y - v[0].y;
-  float da01 = values[0] - values[1], da20 = values[2] - values[0];
-  Plane p;
-  p.dadx = (da01 * dy20 - dy01 * da20) * oneOverArea;
-  p.dady = (da20 * dx01 - dx20 * da01) * oneOverArea;
-  p.a0 = values[0] - (p.dadx * (v[0].x - 0.5f) + p.dady * (v[0].y - 0.5f));
-  return p;
 }
 
 void paintTriangle(const SoftVertex &a, const SoftVertex &b, const SoftVertex &c,
@@ -118,21 +71,9 @@ void paintTriangle(const SoftVertex &a, const SoftVertex &b, const SoftVertex &c
     edges[k] = makeEdge(x[p], y[p], x[q], y[q], firstRow);
   }
 
-  SampleSetup sampling;
-  Plane sPlane{}, tPlane{};
-  uint8_t flat[4];
-  if (paint.texture) {
-    float oneOverArea =
-        1.0f / ((v[0].x - v[1].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[0].y - v[1].y));
-    const float s[3] = {v[0].s, v[1].s, v[2].s}, t[3] = {v[0].t, v[1].t, v[2].t};
-    sPlane = makePlane(v, s, oneOverArea);
-    tPlane = makePlane(v, t, oneOverArea);
-    sampling = setupSampling(*paint.texture, paint.levelCount, sPlane.dadx, sPlane.dady,
-                             tPlane.dadx, tPlane.dady);
-  } else {
-    for (int k = 0; k < 4; ++k) flat[k] = toByte(paint.colour[k]);
-  }
-
+  SpanPaint span;
+  SpanLoop loop = prepareSpans(span, v, paint, (int32_t)firstColumn, (int32_t)lastColumn);
+  if (!loop) return;
   for (int64_t row = firstRow; row <= lastRow; ++row) {
     int64_t from = firstColumn, to = lastColumn;
     for (Edge &edge : edges) {
@@ -147,20 +88,6 @@ void paintTriangle(const SoftVertex &a, const SoftVertex &b, const SoftVertex &c
       }
       edge.c += edge.e;
     }
-    uint8_t *pixel = softPixels + ((size_t)row * softWidth + (size_t)from) * 3;
-    for (int64_t column = from; column <= to; ++column, pixel += 3) {
-      if (!paint.texture) {
-        putPixel(pixel, flat, paint.blend);
-        continue;
-      }
-      float fc = (float)column, fr = (float)row;
-      float s = sPlane.a0 + sPlane.dadx * fc + sPlane.dady * fr;
-      float t = tPlane.a0 + tPlane.dadx * fc + tPlane.dady * fr;
-      float texel[4];
-      sampleTexture(sampling, s, t, texel);
-      uint8_t src[4];
-      for (int k = 0; k < 4; ++k) src[k] = toByte(texel[k] * paint.colour[k]);
-      putPixel(pixel, src, paint.blend);
-    }
+    if (from <= to) loop(span, (int32_t)row, (int32_t)from, (int32_t)to);
   }
 }

@@ -8,13 +8,15 @@
 #pragma once
 #include <GL/gl.h>
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int softWidth = 960, softHeight = 540;
 constexpr int softTextureSlots = 256, softLevelLimit = 16;
 
 // The frame: RGB bytes, top row first.
-extern uint8_t softPixels[softWidth * softHeight * 3];
+constexpr size_t softFrameBytes = (size_t)softWidth * softHeight * 3;
+extern uint8_t softPixels[softFrameBytes];
 
 struct SoftLevel {
   int32_t width, height;  // 0 x 0: no image

@@ -1,4 +1,4 @@
-// fixture.cpp - PNG fixtures in a per-process temporary directory, and global resets.
+// fixture.cpp - PNG fixtures in a per-process temporary directory.
 #include "fixture.h"
 
 #include <stb_image_write.h>
@@ -28,11 +28,4 @@ std::string writePng(const std::string &name, int w, int h, const std::vector<ui
   if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4))
     throw std::runtime_error("cannot write " + path);
   return path;
-}
-
-void resetTextureCache() {
-  for (int32_t i = 0; i < textureCount; ++i) free(textureCache[i].fileName);
-  free(textureCache);
-  textureCache = nullptr;
-  textureCount = 0;
 }

@@ -10,7 +10,6 @@
 
 #include "fixture.h"
 #include "gfx.h"
-#include "realgl.h"
 #include "worldstart.h"
 
 namespace {

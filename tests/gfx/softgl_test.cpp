@@ -16,48 +16,14 @@
 #include "gfx.h"
 #include "glyphcells.h"
 #include "greetingfile.h"
+#include "backends.h"
 #include "fixture.h"
-#include "realgl.h"
 #include "tempdir.h"
 #include "worldstart.h"
 
 namespace {
 
 constexpr int frameBytes = 960 * 540 * 3;
-
-// What each back end drew the picture's images into.
-struct Backend {
-  GlApi table;
-  uint32_t layers[3], font, glyph;
-};
-Backend mesa, cpu;
-
-void keep(Backend &backend) {
-  backend.table = gl;
-  memcpy(backend.layers, layerTex, sizeof layerTex);
-  backend.font = fontTex;
-  backend.glyph = glyphTex;
-}
-
-void use(const Backend &backend) {
-  gl = backend.table;
-  memcpy(layerTex, backend.layers, sizeof layerTex);
-  fontTex = backend.font;
-  glyphTex = backend.glyph;
-}
-
-// The picture's images loaded through Mesa, then through the CPU back end, which is left
-// in use.
-void loadImagesIntoBoth() {
-  resetTextureCache();
-  loadFrameImages();
-  keep(mesa);
-  useSoftGl();
-  setupView(960, 540);
-  resetTextureCache();
-  loadFrameImages();
-  keep(cpu);
-}
 
 // A box of the frame, ends excluded.
 struct Box {
@@ -127,10 +93,10 @@ TEST_P(SoftGlGreeting, EveryHalfSecondCloseToMesa) {
     const int32_t t = (int32_t)((2 * k * 1000 + 2) / 4);
     FramePlan plan = planFrame(t, simTimeMs);
     for (int32_t i = 0; i < plan.ticks; ++i) stepWorld();
-    use(mesa);
+    useMesa();
     drawFrame(t);
     readRealFrame(reference.data());
-    use(cpu);
+    useCpu();
     drawFrame(t);
     std::vector<bool> discs = discPixels();
     double whole = psnr(reference.data(), softFrame(), {});
@@ -217,8 +183,6 @@ void PrintTo(const Scene &s, std::ostream *out) { *out << s.name; }
 class SoftGlScene : public SoftGl, public testing::WithParamInterface<Scene> {};
 
 TEST_P(SoftGlScene, EveryPixelWithinOneOfMesa) {
-  Backend gpu;
-  keep(gpu);
   std::vector<uint8_t> reference(frameBytes);
   GetParam().draw();
   readRealFrame(reference.data());
@@ -233,7 +197,6 @@ TEST_P(SoftGlScene, EveryPixelWithinOneOfMesa) {
       ADD_FAILURE() << "pixel " << i / 3 % 960 << ", " << i / 3 / 960 << " channel " << i % 3
                     << ": " << (int)got[i] << " where Mesa has " << (int)reference[i];
   EXPECT_EQ(off, 0);
-  use(gpu);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoftGlScene,

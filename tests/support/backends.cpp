@@ -1,14 +1,17 @@
-// realgl.cpp - a GL window on Mesa under a private Xvfb (realgl.h).
-#include "realgl.h"
+// backends.cpp - Mesa under a private Xvfb beside the CPU back end (backends.h).
+#include "backends.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "gfx.h"
+#include "glyphcells.h"
+#include "softgl.h"
 #include "xserver.h"
 
 // Mesa unloads its driver when SDL_Quit closes the display, and what the driver keeps for
@@ -45,4 +48,46 @@ void readRealFrame(uint8_t *rgb) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, 960, 540, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
   for (int y = 0; y < 540; ++y) memcpy(rgb + y * 960 * 3, &bottomUp[(539 - y) * 960 * 3], 960 * 3);
+}
+
+void resetTextureCache() {
+  for (int32_t i = 0; i < textureCount; ++i) free(textureCache[i].fileName);
+  free(textureCache);
+  textureCache = nullptr;
+  textureCount = 0;
+}
+
+// What each back end drew the picture's images into.
+struct Backend {
+  GlApi table;
+  uint32_t layers[3], font, glyph;
+};
+static Backend mesa, cpu;
+
+static void keep(Backend &backend) {
+  backend.table = gl;
+  memcpy(backend.layers, layerTex, sizeof layerTex);
+  backend.font = fontTex;
+  backend.glyph = glyphTex;
+}
+
+static void use(const Backend &backend) {
+  gl = backend.table;
+  memcpy(layerTex, backend.layers, sizeof layerTex);
+  fontTex = backend.font;
+  glyphTex = backend.glyph;
+}
+
+void useMesa() { use(mesa); }
+void useCpu() { use(cpu); }
+
+void loadImagesIntoBoth() {
+  resetTextureCache();
+  loadFrameImages();
+  keep(mesa);
+  useSoftGl();
+  setupView(960, 540);
+  resetTextureCache();
+  loadFrameImages();
+  keep(cpu);
 }
