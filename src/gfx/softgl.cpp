@@ -135,7 +135,6 @@ static void APIENTRY softTexImage2D(GLenum target, GLint level, GLint, GLsizei w
                                     const GLvoid *pixels) {
   if (target != GL_TEXTURE_2D || level < 0 || level >= softLevelLimit || border != 0) return;
   if (format != GL_RGBA || type != GL_UNSIGNED_BYTE || width < 0 || height < 0) return;
-  if (width > 65533 || height > 65533) return;  // the visibility tables hold 16-bit columns
   storeLevel(softTextures[boundTexture], level, width, height, (const uint8_t *)pixels);
 }
 

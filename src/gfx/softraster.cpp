@@ -18,21 +18,44 @@ static int64_t floorDivide(int64_t a, int64_t b) {
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-// One edge, as a function of the pixel: inside where c - d * column >= 0 on the row whose
-// value is c; c grows by e from one row to the next.
+// One edge, row by row. Its function at a pixel is c - d * column, inside where it is not
+// negative; from one row to the next c grows by e. The limit column of a sloping edge is
+// floor(c / |d|) (the last column inside where d > 0, minus the first where d < 0), kept as
+// quotient and remainder and stepped without a division.
 struct Edge {
-  int64_t c, d, e;
+  int64_t d, c, e;
+  int64_t quotient, remainder, quotientStep, remainderStep, divisor;
 };
 
 // Edge from a to b of a triangle turned so that its interior is where every edge function is
 // positive; a pixel centre exactly on the edge counts only on a left or bottom edge.
 static Edge makeEdge(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t firstRow) {
   int64_t dx = bx - ax, dy = by - ay;
+  Edge edge{};
   // Value at column 0 of firstRow: dx * (py - ay) - dy * (px - ax).
-  int64_t c = dx * (firstRow * 256 - ay) + dy * ax;
+  edge.c = dx * (firstRow * 256 - ay) + dy * ax;
   bool left = dy < 0, bottom = dy == 0 && dx < 0;
-  if (!left && !bottom) c -= 1;
-  return {c, dy * 256, dx * 256};
+  if (!left && !bottom) edge.c -= 1;
+  edge.d = dy * 256;
+  edge.e = dx * 256;
+  if (edge.d != 0) {
+    edge.divisor = edge.d > 0 ? edge.d : -edge.d;
+    edge.quotient = floorDivide(edge.c, edge.divisor);
+    edge.remainder = edge.c - edge.quotient * edge.divisor;
+    edge.quotientStep = floorDivide(edge.e, edge.divisor);
+    edge.remainderStep = edge.e - edge.quotientStep * edge.divisor;
+  }
+  return edge;
+}
+
+static void stepEdge(Edge &edge) {
+  edge.c += edge.e;
+  edge.quotient += edge.quotientStep;
+  edge.remainder += edge.remainderStep;
+  if (edge.remainder >= edge.divisor && edge.d != 0) {
+    edge.remainder -= edge.divisor;
+    ++edge.quotient;
+  }
 }
 
 void paintTriangle(const SoftVertex &a, const SoftVertex &b, const SoftVertex &c,
@@ -78,15 +101,13 @@ void paintTriangle(const SoftVertex &a, const SoftVertex &b, const SoftVertex &c
     int64_t from = firstColumn, to = lastColumn;
     for (Edge &edge : edges) {
       if (edge.d > 0) {
-        int64_t limit = floorDivide(edge.c, edge.d);
-        if (limit < to) to = limit;
+        if (edge.quotient < to) to = edge.quotient;
       } else if (edge.d < 0) {
-        int64_t limit = -floorDivide(edge.c, -edge.d);
-        if (limit > from) from = limit;
+        if (-edge.quotient > from) from = -edge.quotient;
       } else if (edge.c < 0) {
         to = -1;
       }
-      edge.c += edge.e;
+      stepEdge(edge);
     }
     if (from <= to) loop(span, (int32_t)row, (int32_t)from, (int32_t)to);
   }

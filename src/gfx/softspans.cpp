@@ -14,9 +14,22 @@ static inline uint32_t timesUnit(uint32_t x, uint32_t y) {
   return (xy + (xy >> 8) + 128) >> 8;
 }
 
+// timesUnit(255, x) is x and timesUnit grows with each factor, so a blend never passes 255.
 static inline uint8_t blendByte(uint32_t dst, uint32_t src, uint32_t alpha) {
-  uint32_t sum = timesUnit(src, alpha) + timesUnit(dst, 255 - alpha);
-  return (uint8_t)(sum > 255 ? 255 : sum);
+  return (uint8_t)(timesUnit(src, alpha) + timesUnit(dst, 255 - alpha));
+}
+
+// timesUnit of every pair of bytes, made on first use: [y][x].
+static uint8_t unitProducts[256][256];
+static bool unitProductsReady;
+
+static const uint8_t *timesUnitRow(uint32_t y) {
+  if (!unitProductsReady) {
+    for (uint32_t b = 0; b < 256; ++b)
+      for (uint32_t a = 0; a < 256; ++a) unitProducts[b][a] = (uint8_t)timesUnit(a, b);
+    unitProductsReady = true;
+  }
+  return unitProducts[y];
 }
 
 // A 0..1 value as a byte, halves rounded up.
@@ -47,15 +60,15 @@ static void flatSpan(const SpanPaint &span, int32_t row, int32_t from, int32_t t
     for (int32_t column = from; column <= to; ++column, pixel += 3) putPixel(pixel, span.flat, false);
     return;
   }
-  // The source's share is the same for every pixel.
-  const uint32_t alpha = span.flat[3], rest = 255 - alpha;
-  uint32_t share[3];
-  for (int c = 0; c < 3; ++c) share[c] = timesUnit(span.flat[c], alpha);
+  // The source's share is the same for every pixel; the frame's is looked up.
+  const uint32_t alpha = span.flat[3];
+  const uint8_t *rest = timesUnitRow(255 - alpha);
+  uint8_t share[3];
+  for (int c = 0; c < 3; ++c) share[c] = (uint8_t)timesUnit(span.flat[c], alpha);
   for (int32_t column = from; column <= to; ++column, pixel += 3) {
-    for (int c = 0; c < 3; ++c) {
-      uint32_t sum = share[c] + timesUnit(pixel[c], rest);
-      pixel[c] = (uint8_t)(sum > 255 ? 255 : sum);
-    }
+    pixel[0] = (uint8_t)(share[0] + rest[pixel[0]]);
+    pixel[1] = (uint8_t)(share[1] + rest[pixel[1]]);
+    pixel[2] = (uint8_t)(share[2] + rest[pixel[2]]);
   }
 }
 
@@ -114,14 +127,18 @@ static void imageSpan(const SpanPaint &span, int32_t row, int32_t from, int32_t 
   const __m128i upperWeight = _mm_set1_epi16((short)above), lowerWeight = _mm_set1_epi16((short)below);
   const size_t stride = (size_t)level.stride;
   const uint8_t *upper = level.texels + (size_t)texelRow * stride * 4, *lower = upper + stride * 4;
-  const uint16_t *visible = level.visibleFrom + (size_t)texelRow * stride;
+  const uint8_t *shown = level.shownPairs + (size_t)texelRow * (size_t)level.maskBytes;
   const __m128i scale = _mm_loadl_epi64((const __m128i *)span.colourScale);
   // Half a byte, and two units more for the halves the three products dropped.
   const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(130);
+  const __m128i colourLanes = _mm_set_epi16(0, 0, 0, 0, 0, -1, -1, -1);
+  const __m128i colourLanes255 = _mm_set_epi16(0, 0, 0, 0, 0, 255, 255, 255);
   uint8_t *pixel = pixelAt(row, from);
   for (int32_t column = from; column <= to; ++column, pixel += 3) {
     const int32_t i = columnTexel[column];
-    if (visible[i] > i + 1) continue;  // all four texels clear
+    uint16_t pairs;
+    memcpy(&pairs, shown + (i >> 3), 2);
+    if (((pairs >> (i & 7)) & 3) == 0) continue;  // all four texels clear
     // Texels i and i + 1 of both rows, each byte as byte x 256.
     __m128i top = _mm_unpacklo_epi8(zero, _mm_loadl_epi64((const __m128i *)(upper + i * 4)));
     __m128i bottom = _mm_unpacklo_epi8(zero, _mm_loadl_epi64((const __m128i *)(lower + i * 4)));
@@ -133,9 +150,9 @@ static void imageSpan(const SpanPaint &span, int32_t row, int32_t from, int32_t 
     __m128i src = _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(filtered, scale), half), 8);
     const int alpha = _mm_extract_epi16(src, 3);
     if (alpha == 0) continue;
-    const __m128i alphas = _mm_set_epi16(0, 0, 0, 0, 0, (short)alpha, (short)alpha, (short)alpha);
-    const short rest = (short)(255 - alpha);
-    const __m128i rests = _mm_set_epi16(0, 0, 0, 0, 0, rest, rest, rest);
+    // Alpha in the colour lanes, none in the fourth.
+    const __m128i alphas = _mm_and_si128(_mm_shufflelo_epi16(src, 0xff), colourLanes);
+    const __m128i rests = _mm_sub_epi16(colourLanes255, alphas);
     // The pixel's three bytes alone, so that no access spans two pixels.
     uint16_t redGreen;
     memcpy(&redGreen, pixel, 2);

@@ -22,10 +22,11 @@ struct SoftLevel {
   int32_t width, height;  // 0 x 0: no image
   int32_t stride;         // texels a row, rim included: width + 2
   uint8_t *texels;        // (width + 2) x (height + 2) RGBA, row t = 0 first, rim included
-  // Per row r of the rim-included image, the first column at or after c where row r or
-  // row r + 1 has a texel that is not fully transparent (stride when there is none); the
-  // last row has none. A 2 x 2 footprint starting at (c, r) is clear when this is past c + 1.
-  uint16_t *visibleFrom;
+  // One bit per texel of the rim-included image, maskBytes a row, bit c of row r (bit c & 7
+  // of byte c >> 3) set where texel (c, r) or (c, r + 1) is not fully transparent: a 2 x 2
+  // footprint starting at (c, r) is clear when bits c and c + 1 are both clear.
+  int32_t maskBytes;
+  uint8_t *shownPairs;
 };
 
 struct SoftTexture {

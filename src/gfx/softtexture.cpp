@@ -1,5 +1,5 @@
 // softtexture.cpp - the CPU back end's textures: levels stored with their transparent rim and
-// the table of where each pair of rows next shows a visible texel, made once at upload.
+// the mask of where each pair of rows shows a texel, made once at upload.
 #include <cstdlib>
 #include <cstring>
 
@@ -9,7 +9,7 @@ SoftTexture softTextures[softTextureSlots];
 
 static void clearLevel(SoftLevel &level) {
   free(level.texels);
-  free(level.visibleFrom);
+  free(level.shownPairs);
   level = SoftLevel{};
 }
 
@@ -22,18 +22,16 @@ void freeTextures() {
   }
 }
 
-// visibleFrom of a rim-included image (see SoftLevel), filled from the right of each row.
-static void findVisibleTexels(SoftLevel &level) {
+// shownPairs of a rim-included image (see SoftLevel).
+static void findShownTexels(SoftLevel &level) {
   const int32_t stride = level.stride, rows = level.height + 2;
   for (int32_t r = 0; r < rows; ++r) {
-    uint16_t *out = level.visibleFrom + (size_t)r * stride;
+    uint8_t *out = level.shownPairs + (size_t)r * level.maskBytes;
     const uint8_t *upper = level.texels + (size_t)r * stride * 4;
     const uint8_t *lower = r + 1 < rows ? upper + (size_t)stride * 4 : nullptr;
-    uint16_t next = (uint16_t)stride;
-    for (int32_t c = stride - 1; c >= 0; --c) {
-      if (upper[c * 4 + 3] != 0 || (lower && lower[c * 4 + 3] != 0)) next = (uint16_t)c;
-      out[c] = next;
-    }
+    for (int32_t c = 0; c < stride; ++c)
+      if (upper[c * 4 + 3] != 0 || (lower && lower[c * 4 + 3] != 0))
+        out[c >> 3] = (uint8_t)(out[c >> 3] | 1 << (c & 7));
   }
 }
 
@@ -45,18 +43,21 @@ void storeLevel(SoftTexture &texture, int32_t index, int32_t width, int32_t heig
   const int32_t stride = width + 2;
   const size_t texels = (size_t)stride * (size_t)(height + 2);
   level.texels = (uint8_t *)calloc(texels, 4);
-  level.visibleFrom = (uint16_t *)malloc(texels * sizeof(uint16_t));
-  if (!level.texels || !level.visibleFrom) {
+  // A byte to spare at the end of a row: a footprint's two bits are read as 16 bits.
+  const int32_t maskBytes = stride / 8 + 2;
+  level.shownPairs = (uint8_t *)calloc((size_t)maskBytes * (size_t)(height + 2), 1);
+  if (!level.texels || !level.shownPairs) {
     clearLevel(level);  // out of memory: the level stays without an image
     return;
   }
   level.width = width;
   level.height = height;
   level.stride = stride;
+  level.maskBytes = maskBytes;
   for (int32_t y = 0; y < height; ++y)
     memcpy(level.texels + ((size_t)(y + 1) * stride + 1) * 4, rgba + (size_t)y * width * 4,
            (size_t)width * 4);
-  findVisibleTexels(level);
+  findShownTexels(level);
 }
 
 static bool mipmapped(GLenum filter) { return filter != GL_NEAREST && filter != GL_LINEAR; }
