@@ -18,7 +18,8 @@ constexpr int32_t busyMs = 45000;
 // The window, both back ends' images and the world at busyMs, once: "" or why not.
 static const std::string &prepared() {
   static const std::string why = [] {
-    if (access("img/l0.png", R_OK) != 0) return std::string("no img/ here (run in the build folder)");
+    if (access("img/l0.png", R_OK) != 0)
+      return std::string("no img/ here (run in the build folder)");
     std::string failed = openRealGl();
     if (!failed.empty()) return failed;
     loadImagesIntoBoth();
@@ -48,4 +49,7 @@ static void mesaFrameBusy(benchmark::State &state) {
     readRealFrame(rgb.data());
   }
 }
-BENCHMARK(mesaFrameBusy)->Name("frame/mesa")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(mesaFrameBusy)
+    ->Name("frame/mesa")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();

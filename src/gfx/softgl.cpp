@@ -30,14 +30,15 @@ static SoftVertex held[3];
 static int32_t vertexCount;
 static SoftPaint paint;
 
+// The entry points, named as the table's fields.
+namespace soft {
+
 static void setIdentity(float *m) {
   memset(m, 0, 16 * sizeof(float));
   m[0] = m[5] = m[10] = m[15] = 1;
 }
 
-static float clampUnit(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-
-static void APIENTRY softBegin(GLenum mode) {
+static void APIENTRY begin(GLenum mode) {
   primitiveMode = mode;
   assembling = true;
   vertexCount = 0;
@@ -48,32 +49,39 @@ static void APIENTRY softBegin(GLenum mode) {
     paint.levelCount = usableLevels(texture);
     if (paint.levelCount > 0) paint.texture = &texture;
   }
-  paint.blend = blending && blendSource == GL_SRC_ALPHA && blendDestination == GL_ONE_MINUS_SRC_ALPHA;
+  // The picture blends with these factors only; any others draw as with blending off.
+  paint.blend =
+      blending && blendSource == GL_SRC_ALPHA && blendDestination == GL_ONE_MINUS_SRC_ALPHA;
 }
 
-static void APIENTRY softBindTexture(GLenum target, GLuint texture) {
-  if (target == GL_TEXTURE_2D && texture < softTextureSlots) boundTexture = texture;
+static void APIENTRY bindTexture(GLenum target, GLuint texture) {
+  // A name past the slots (never handed out) binds the default texture.
+  if (target == GL_TEXTURE_2D) boundTexture = texture < softTextureSlots ? texture : 0;
 }
 
-static void APIENTRY softBlendFunc(GLenum sfactor, GLenum dfactor) {
+static void APIENTRY blendFunc(GLenum sfactor, GLenum dfactor) {
   blendSource = sfactor;
   blendDestination = dfactor;
 }
 
-static void APIENTRY softClear(GLbitfield mask) {
+static void APIENTRY clear(GLbitfield mask) {
   if (!(mask & GL_COLOR_BUFFER_BIT)) return;
   uint8_t rgb[3];
   for (int c = 0; c < 3; ++c) rgb[c] = (uint8_t)lrintf(clearRgb[c] * 255.0f);
-  for (size_t i = 0; i < softFrameBytes; i += 3) memcpy(softPixels + i, rgb, 3);
+  // The first row pixel by pixel, every other row a copy of it.
+  const size_t rowBytes = (size_t)softWidth * 3;
+  for (size_t i = 0; i < rowBytes; i += 3) memcpy(softPixels + i, rgb, 3);
+  for (size_t at = rowBytes; at < softFrameBytes; at += rowBytes)
+    memcpy(softPixels + at, softPixels, rowBytes);
 }
 
-static void APIENTRY softClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf) {
+static void APIENTRY clearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf) {
   clearRgb[0] = clampUnit(r);
   clearRgb[1] = clampUnit(g);
   clearRgb[2] = clampUnit(b);
 }
 
-static void APIENTRY softColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+static void APIENTRY color4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
   colour[0] = clampUnit(r);
   colour[1] = clampUnit(g);
   colour[2] = clampUnit(b);
@@ -84,27 +92,27 @@ static void setSwitch(GLenum cap, bool on) {
   if (cap == GL_TEXTURE_2D) texturing = on;
   if (cap == GL_BLEND) blending = on;
 }
-static void APIENTRY softDisable(GLenum cap) { setSwitch(cap, false); }
-static void APIENTRY softEnable(GLenum cap) { setSwitch(cap, true); }
+static void APIENTRY disable(GLenum cap) { setSwitch(cap, false); }
+static void APIENTRY enable(GLenum cap) { setSwitch(cap, true); }
 
-static void APIENTRY softEnd() { assembling = false; }
+static void APIENTRY end() { assembling = false; }
 
 // Names are handed out once each; past the last slot there are none left (0).
-static void APIENTRY softGenTextures(GLsizei n, GLuint *textures) {
+static void APIENTRY genTextures(GLsizei n, GLuint *textures) {
   for (GLsizei i = 0; i < n; ++i)
     textures[i] = nextTextureName < softTextureSlots ? nextTextureName++ : 0;
 }
 
-static void APIENTRY softLoadIdentity() { setIdentity(currentMatrix); }
+static void APIENTRY loadIdentity() { setIdentity(currentMatrix); }
 
-static void APIENTRY softMatrixMode(GLenum mode) {
+static void APIENTRY matrixMode(GLenum mode) {
   currentMatrix = mode == GL_PROJECTION ? projection : modelView;
 }
 
 // Multiplies the current matrix by the orthographic projection, in single precision as GL's
 // own matrix code does.
-static void APIENTRY softOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top,
-                               GLdouble zNear, GLdouble zFar) {
+static void APIENTRY ortho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top,
+                           GLdouble zNear, GLdouble zFar) {
   float l = (float)left, r = (float)right, b = (float)bottom, t = (float)top;
   float n = (float)zNear, f = (float)zFar;
   float m[16] = {};
@@ -125,14 +133,13 @@ static void APIENTRY softOrtho(GLdouble left, GLdouble right, GLdouble bottom, G
   memcpy(currentMatrix, product, sizeof product);
 }
 
-static void APIENTRY softTexCoord2f(GLfloat s, GLfloat t) {
+static void APIENTRY texCoord2f(GLfloat s, GLfloat t) {
   texS = s;
   texT = t;
 }
 
-static void APIENTRY softTexImage2D(GLenum target, GLint level, GLint, GLsizei width,
-                                    GLsizei height, GLint border, GLenum format, GLenum type,
-                                    const GLvoid *pixels) {
+static void APIENTRY texImage2D(GLenum target, GLint level, GLint, GLsizei width, GLsizei height,
+                                GLint border, GLenum format, GLenum type, const GLvoid *pixels) {
   if (target != GL_TEXTURE_2D || level < 0 || level >= softLevelLimit || border != 0) return;
   if (format != GL_RGBA || type != GL_UNSIGNED_BYTE || width < 0 || height < 0) return;
   storeLevel(softTextures[boundTexture], level, width, height, (const uint8_t *)pixels);
@@ -146,10 +153,10 @@ static void setParameter(GLenum target, GLenum pname, GLint param) {
   if (pname == GL_TEXTURE_WRAP_S) texture.wrapS = (GLenum)param;
   if (pname == GL_TEXTURE_WRAP_T) texture.wrapT = (GLenum)param;
 }
-static void APIENTRY softTexParameterf(GLenum target, GLenum pname, GLfloat param) {
+static void APIENTRY texParameterf(GLenum target, GLenum pname, GLfloat param) {
   setParameter(target, pname, (GLint)param);
 }
-static void APIENTRY softTexParameteri(GLenum target, GLenum pname, GLint param) {
+static void APIENTRY texParameteri(GLenum target, GLenum pname, GLint param) {
   setParameter(target, pname, param);
 }
 
@@ -172,7 +179,7 @@ static SoftVertex transformed(float x, float y) {
   return v;
 }
 
-static void APIENTRY softVertex2f(GLfloat x, GLfloat y) {
+static void APIENTRY vertex2f(GLfloat x, GLfloat y) {
   if (!assembling) return;
   SoftVertex v = transformed(x, y);
   memcpy(paint.colour, colour, sizeof colour);
@@ -215,22 +222,24 @@ static void APIENTRY softVertex2f(GLfloat x, GLfloat y) {
   }
 }
 
-static void APIENTRY softViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+static void APIENTRY viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
   viewX = x;
   viewY = y;
   viewW = width;
   viewH = height;
 }
 
-static const GLubyte *APIENTRY softGetString(GLenum name) {
+static const GLubyte *APIENTRY getString(GLenum name) {
   return (const GLubyte *)(name == GL_VERSION ? "1.1 ruvo" : "ruvo");
 }
+
+}  // namespace soft
 
 void useSoftGl() {
   freeTextures();
   memset(softPixels, 0, sizeof softPixels);
-  setIdentity(projection);
-  setIdentity(modelView);
+  soft::setIdentity(projection);
+  soft::setIdentity(modelView);
   currentMatrix = modelView;
   viewX = viewY = 0;
   viewW = softWidth;
@@ -243,26 +252,11 @@ void useSoftGl() {
   texturing = blending = assembling = false;
   blendSource = GL_ONE;
   blendDestination = GL_ZERO;
-  gl.begin = softBegin;
-  gl.bindTexture = softBindTexture;
-  gl.blendFunc = softBlendFunc;
-  gl.clear = softClear;
-  gl.clearColor = softClearColor;
-  gl.color4f = softColor4f;
-  gl.disable = softDisable;
-  gl.enable = softEnable;
-  gl.end = softEnd;
-  gl.genTextures = softGenTextures;
-  gl.loadIdentity = softLoadIdentity;
-  gl.matrixMode = softMatrixMode;
-  gl.ortho = softOrtho;
-  gl.texCoord2f = softTexCoord2f;
-  gl.texImage2D = softTexImage2D;
-  gl.texParameterf = softTexParameterf;
-  gl.texParameteri = softTexParameteri;
-  gl.vertex2f = softVertex2f;
-  gl.viewport = softViewport;
-  gl.getString = softGetString;
+// A return type and a parameter list cannot be parenthesised.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
+#define RUVO_SOFT_ENTRY(ret, field, name, params) gl.field = soft::field;
+  RUVO_GL_FUNCTIONS(RUVO_SOFT_ENTRY)
+#undef RUVO_SOFT_ENTRY
 }
 
 const uint8_t *softFrame() { return softPixels; }

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "softstate.h"
 #include "softspans.h"
+#include "softstate.h"
 
 // Corner positions are fixed point with 8 fraction bits.
 constexpr float subpixels = 256.0f;
@@ -48,14 +48,15 @@ static Edge makeEdge(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t fir
   return edge;
 }
 
+// The carry is taken without a branch: it comes as often as not. (A level edge steps its
+// unused quotient too.)
 static void stepEdge(Edge &edge) {
   edge.c += edge.e;
   edge.quotient += edge.quotientStep;
   edge.remainder += edge.remainderStep;
-  if (edge.remainder >= edge.divisor && edge.d != 0) {
-    edge.remainder -= edge.divisor;
-    ++edge.quotient;
-  }
+  const int64_t carry = edge.remainder >= edge.divisor;
+  edge.quotient += carry;
+  edge.remainder -= edge.divisor & -carry;
 }
 
 void paintTriangle(const SoftVertex &a, const SoftVertex &b, const SoftVertex &c,

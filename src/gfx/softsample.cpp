@@ -24,21 +24,21 @@ SampleSetup setupSampling(const SoftTexture &texture, int32_t levelCount, float 
   SampleSetup setup{&texture, &base, nullptr, 0.0f, texture.magFilter};
   if (!(lambda > 0.0f)) return setup;
   GLenum min = texture.minFilter;
-  setup.filter = (min == GL_NEAREST || min == GL_NEAREST_MIPMAP_NEAREST ||
-                  min == GL_NEAREST_MIPMAP_LINEAR)
-                     ? GL_NEAREST
-                     : GL_LINEAR;
+  setup.filter =
+      (min == GL_NEAREST || min == GL_NEAREST_MIPMAP_NEAREST || min == GL_NEAREST_MIPMAP_LINEAR)
+          ? GL_NEAREST
+          : GL_LINEAR;
   if (levelCount == 1) return setup;
   float last = (float)(levelCount - 1);
   if (lambda > last) lambda = last;
   if (min == GL_NEAREST_MIPMAP_NEAREST || min == GL_LINEAR_MIPMAP_NEAREST) {
-    setup.near = &texture.levels[(int32_t)(lambda + 0.5f)];
+    setup.level = &texture.levels[(int32_t)floorf(lambda + 0.5f)];
     return setup;
   }
   int32_t level = (int32_t)lambda;
-  setup.near = &texture.levels[level];
-  setup.farWeight = lambda - (float)level;
-  if (level + 1 < levelCount && setup.farWeight > 0.0f) setup.far = &texture.levels[level + 1];
+  setup.level = &texture.levels[level];
+  setup.nextWeight = lambda - (float)level;
+  if (level + 1 < levelCount && setup.nextWeight > 0.0f) setup.next = &texture.levels[level + 1];
   return setup;
 }
 
@@ -49,7 +49,6 @@ static int32_t wrapIndex(int32_t i, int32_t size, GLenum wrap) {
     i %= size;
     return i < 0 ? i + size : i;
   }
-  if (wrap == GL_CLAMP_TO_EDGE) return i < 0 ? 0 : (i >= size ? size - 1 : i);
   return i < -1 ? -1 : (i > size ? size : i);
 }
 
@@ -57,30 +56,25 @@ static const uint8_t *texelAt(const SoftLevel &level, int32_t i, int32_t j) {
   return level.texels + ((size_t)(j + 1) * level.stride + (size_t)(i + 1)) * 4;
 }
 
-static float clampUnit(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-
 // The filtered texel of one level.
 static void sampleLevel(const SampleSetup &setup, const SoftLevel &level, float s, float t,
                         float out[4]) {
   const SoftTexture &texture = *setup.texture;
   const float toUnit = 1.0f / 255.0f;
+  // Within 0..1 before scaling: a repeating coordinate's fraction, a clamped one clamped.
+  s = clampUnit(texture.wrapS == GL_REPEAT ? s - floorf(s) : s);
+  t = clampUnit(texture.wrapT == GL_REPEAT ? t - floorf(t) : t);
   float u = s * (float)level.width, v = t * (float)level.height;
   if (setup.filter == GL_NEAREST) {
-    if (texture.wrapS != GL_REPEAT) u = clampUnit(s) * (float)level.width;
-    if (texture.wrapT != GL_REPEAT) v = clampUnit(t) * (float)level.height;
     int32_t i = (int32_t)floorf(u), j = (int32_t)floorf(v);
-    i = wrapIndex(i >= level.width && texture.wrapS != GL_REPEAT ? level.width - 1 : i,
-                  level.width, texture.wrapS);
+    i = wrapIndex(i >= level.width && texture.wrapS != GL_REPEAT ? level.width - 1 : i, level.width,
+                  texture.wrapS);
     j = wrapIndex(j >= level.height && texture.wrapT != GL_REPEAT ? level.height - 1 : j,
                   level.height, texture.wrapT);
     const uint8_t *p = texelAt(level, i, j);
     for (int c = 0; c < 4; ++c) out[c] = (float)p[c] * toUnit;
     return;
   }
-  // GL_CLAMP keeps the coordinate inside the image, so the footprint reaches half a texel
-  // into the border at most.
-  if (texture.wrapS == GL_CLAMP) u = clampUnit(s) * (float)level.width;
-  if (texture.wrapT == GL_CLAMP) v = clampUnit(t) * (float)level.height;
   u -= 0.5f;
   v -= 0.5f;
   float fi = floorf(u), fj = floorf(v);
@@ -101,9 +95,9 @@ static void sampleLevel(const SampleSetup &setup, const SoftLevel &level, float 
 }
 
 void sampleTexture(const SampleSetup &setup, float s, float t, float out[4]) {
-  sampleLevel(setup, *setup.near, s, t, out);
-  if (!setup.far) return;
-  float far[4];
-  sampleLevel(setup, *setup.far, s, t, far);
-  for (int c = 0; c < 4; ++c) out[c] = out[c] + setup.farWeight * (far[c] - out[c]);
+  sampleLevel(setup, *setup.level, s, t, out);
+  if (!setup.next) return;
+  float next[4];
+  sampleLevel(setup, *setup.next, s, t, next);
+  for (int c = 0; c < 4; ++c) out[c] = out[c] + setup.nextWeight * (next[c] - out[c]);
 }

@@ -37,7 +37,8 @@ static inline uint8_t toByte(float v) {
   float scaled = v * 255.0f;
   if (!(scaled > 0.0f)) return 0;
   if (scaled >= 255.0f) return 255;
-  return (uint8_t)(scaled + 0.5f);
+  // Positive here, so truncating after adding a half rounds halves up.
+  return (uint8_t)(scaled + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
 }
 
 static inline void putPixel(uint8_t *pixel, const uint8_t src[4], bool blend) {
@@ -56,15 +57,14 @@ static uint8_t *pixelAt(int32_t row, int32_t column) {
 
 static void flatSpan(const SpanPaint &span, int32_t row, int32_t from, int32_t to) {
   uint8_t *pixel = pixelAt(row, from);
-  if (!span.blend) {
-    for (int32_t column = from; column <= to; ++column, pixel += 3) putPixel(pixel, span.flat, false);
-    return;
-  }
-  // The source's share is the same for every pixel; the frame's is looked up.
-  const uint32_t alpha = span.flat[3];
-  const uint8_t *rest = timesUnitRow(255 - alpha);
-  uint8_t share[3];
-  for (int c = 0; c < 3; ++c) share[c] = (uint8_t)timesUnit(span.flat[c], alpha);
+  for (int32_t column = from; column <= to; ++column, pixel += 3) putPixel(pixel, span.flat, false);
+}
+
+// A flat colour blended: the source's share is the same for every pixel, the frame's is
+// looked up.
+static void flatBlendSpan(const SpanPaint &span, int32_t row, int32_t from, int32_t to) {
+  uint8_t *pixel = pixelAt(row, from);
+  const uint8_t *rest = span.frameShare, *share = span.flatShare;
   for (int32_t column = from; column <= to; ++column, pixel += 3) {
     pixel[0] = (uint8_t)(share[0] + rest[pixel[0]]);
     pixel[1] = (uint8_t)(share[1] + rest[pixel[1]]);
@@ -104,8 +104,7 @@ static uint16_t weight16(float w) {
 // clamped coordinate on a side of `size` texels.
 static void clampedFootprint(float coordinate, int32_t size, int32_t *texel, uint16_t *first,
                              uint16_t *second) {
-  float c = coordinate < 0 ? 0 : (coordinate > 1 ? 1 : coordinate);
-  float u = c * (float)size - 0.5f;
+  float u = clampUnit(coordinate) * (float)size - 0.5f;
   float floor = floorf(u);
   *texel = (int32_t)floor + 1;
   *first = weight16(1.0f - (u - floor));
@@ -119,50 +118,94 @@ static inline __m128i timesUnitLanes(__m128i x, __m128i y) {
   return _mm_srli_epi16(xy, 8);
 }
 
+// One row of the image: its texel rows, weights and the lanes' constants.
+struct ImageRow {
+  const uint8_t *upper, *lower, *shown;
+  __m128i upperWeight, lowerWeight, scale;
+};
+
+static bool footprintShown(const ImageRow &row, int32_t i) {
+  uint16_t pairs;
+  memcpy(&pairs, row.shown + (i >> 3), 2);
+  return ((pairs >> (i & 7)) & 3) != 0;
+}
+
+// The filtered texel of a column, each channel as byte x 256, in the lanes of one half
+// (the low half's sum is in the low half).
+static inline __m128i filteredAt(const ImageRow &row, int32_t column) {
+  const __m128i zero = _mm_setzero_si128();
+  const int32_t i = columnTexel[column];
+  // Texels i and i + 1 of both rows, each byte as byte x 256.
+  __m128i top = _mm_unpacklo_epi8(zero, _mm_loadl_epi64((const __m128i *)(row.upper + i * 4)));
+  __m128i bottom = _mm_unpacklo_epi8(zero, _mm_loadl_epi64((const __m128i *)(row.lower + i * 4)));
+  __m128i down = _mm_add_epi16(_mm_mulhi_epu16(top, row.upperWeight),
+                               _mm_mulhi_epu16(bottom, row.lowerWeight));
+  return _mm_mulhi_epu16(down, _mm_load_si128((const __m128i *)columnWeights[column]));
+}
+
+static inline uint64_t threeBytes(const uint8_t *pixel) {
+  uint16_t redGreen;
+  memcpy(&redGreen, pixel, 2);
+  return (uint64_t)redGreen | (uint64_t)pixel[2] << 16;
+}
+
+static inline void putThreeBytes(uint8_t *pixel, uint64_t bytes) {
+  const uint16_t redGreen = (uint16_t)bytes;
+  memcpy(pixel, &redGreen, 2);
+  pixel[2] = (uint8_t)(bytes >> 16);
+}
+
+// Two pixels at once, columns a and b at pixelA and pixelB (the same pixel twice for the
+// last of an odd span): one in each half of the lanes. Each pixel's three bytes are read and
+// written alone, so that no access spans two pixels.
+static inline void blendPair(const ImageRow &row, int32_t a, int32_t b, uint8_t *pixelA,
+                             uint8_t *pixelB) {
+  const __m128i acrossA = filteredAt(row, a), acrossB = filteredAt(row, b);
+  const __m128i filtered =
+      _mm_add_epi16(_mm_unpacklo_epi64(acrossA, acrossB), _mm_unpackhi_epi64(acrossA, acrossB));
+  // Times the colour, then the byte, halves up: half a byte, and two units more for the
+  // halves the three products dropped.
+  const __m128i src =
+      _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(filtered, row.scale), _mm_set1_epi16(130)), 8);
+  // Each pixel's alpha in its colour lanes, none in its fourth: a clear source leaves the
+  // frame's byte as it is.
+  const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  const __m128i alphas =
+      _mm_and_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xff), 0xff), colourLanes);
+  const __m128i rests = _mm_sub_epi16(_mm_and_si128(colourLanes, _mm_set1_epi16(255)), alphas);
+  const __m128i dst = _mm_unpacklo_epi8(
+      _mm_cvtsi64_si128((long long)(threeBytes(pixelA) | threeBytes(pixelB) << 32)),
+      _mm_setzero_si128());
+  const __m128i sum = _mm_add_epi16(timesUnitLanes(src, alphas), timesUnitLanes(dst, rests));
+  const uint64_t bytes = (uint64_t)_mm_cvtsi128_si64(_mm_packus_epi16(sum, sum));
+  putThreeBytes(pixelB, bytes >> 32);
+  putThreeBytes(pixelA, bytes);
+}
+
 static void imageSpan(const SpanPaint &span, int32_t row, int32_t from, int32_t to) {
-  const SoftLevel &level = *span.sampling.near;
+  const SoftLevel &level = *span.sampling.level;
   int32_t texelRow;
   uint16_t above, below;
   clampedFootprint(span.t.a0 + span.t.dady * (float)row, level.height, &texelRow, &above, &below);
-  const __m128i upperWeight = _mm_set1_epi16((short)above), lowerWeight = _mm_set1_epi16((short)below);
-  const size_t stride = (size_t)level.stride;
-  const uint8_t *upper = level.texels + (size_t)texelRow * stride * 4, *lower = upper + stride * 4;
-  const uint8_t *shown = level.shownPairs + (size_t)texelRow * (size_t)level.maskBytes;
+  ImageRow image;
+  image.upper = level.texels + (size_t)texelRow * (size_t)level.stride * 4;
+  image.lower = image.upper + (size_t)level.stride * 4;
+  image.shown = level.shownPairs + (size_t)texelRow * (size_t)level.maskBytes;
+  image.upperWeight = _mm_set1_epi16((short)above);
+  image.lowerWeight = _mm_set1_epi16((short)below);
   const __m128i scale = _mm_loadl_epi64((const __m128i *)span.colourScale);
-  // Half a byte, and two units more for the halves the three products dropped.
-  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(130);
-  const __m128i colourLanes = _mm_set_epi16(0, 0, 0, 0, 0, -1, -1, -1);
-  const __m128i colourLanes255 = _mm_set_epi16(0, 0, 0, 0, 0, 255, 255, 255);
+  image.scale = _mm_unpacklo_epi64(scale, scale);
   uint8_t *pixel = pixelAt(row, from);
-  for (int32_t column = from; column <= to; ++column, pixel += 3) {
-    const int32_t i = columnTexel[column];
-    uint16_t pairs;
-    memcpy(&pairs, shown + (i >> 3), 2);
-    if (((pairs >> (i & 7)) & 3) == 0) continue;  // all four texels clear
-    // Texels i and i + 1 of both rows, each byte as byte x 256.
-    __m128i top = _mm_unpacklo_epi8(zero, _mm_loadl_epi64((const __m128i *)(upper + i * 4)));
-    __m128i bottom = _mm_unpacklo_epi8(zero, _mm_loadl_epi64((const __m128i *)(lower + i * 4)));
-    __m128i down = _mm_add_epi16(_mm_mulhi_epu16(top, upperWeight),
-                                 _mm_mulhi_epu16(bottom, lowerWeight));
-    __m128i across = _mm_mulhi_epu16(down, _mm_load_si128((const __m128i *)columnWeights[column]));
-    __m128i filtered = _mm_add_epi16(across, _mm_srli_si128(across, 8));
-    // Times the colour, then the byte, halves up.
-    __m128i src = _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(filtered, scale), half), 8);
-    const int alpha = _mm_extract_epi16(src, 3);
-    if (alpha == 0) continue;
-    // Alpha in the colour lanes, none in the fourth.
-    const __m128i alphas = _mm_and_si128(_mm_shufflelo_epi16(src, 0xff), colourLanes);
-    const __m128i rests = _mm_sub_epi16(colourLanes255, alphas);
-    // The pixel's three bytes alone, so that no access spans two pixels.
-    uint16_t redGreen;
-    memcpy(&redGreen, pixel, 2);
-    __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)redGreen | pixel[2] << 16), zero);
-    __m128i sum = _mm_add_epi16(timesUnitLanes(src, alphas), timesUnitLanes(dst, rests));
-    const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(sum, sum));
-    redGreen = (uint16_t)bytes;
-    memcpy(pixel, &redGreen, 2);
-    pixel[2] = (uint8_t)(bytes >> 16);
+  int32_t column = from;
+  for (; column < to; column += 2, pixel += 6) {
+    // Pairs whose footprints are all clear are skipped.
+    if (!footprintShown(image, columnTexel[column]) &&
+        !footprintShown(image, columnTexel[column + 1]))
+      continue;
+    blendPair(image, column, column + 1, pixel, pixel + 3);
   }
+  if (column == to && footprintShown(image, columnTexel[column]))
+    blendPair(image, column, column, pixel, pixel);
 }
 
 static Plane makePlane(const SoftVertex *v, const float *values, float oneOverArea) {
@@ -182,7 +225,11 @@ SpanLoop prepareSpans(SpanPaint &span, const SoftVertex *v, const SoftPaint &pai
   for (int k = 0; k < 4; ++k) span.colour[k] = paint.colour[k];
   if (!paint.texture) {
     for (int k = 0; k < 4; ++k) span.flat[k] = toByte(paint.colour[k]);
-    return span.blend && span.flat[3] == 0 ? nullptr : flatSpan;
+    if (!span.blend) return flatSpan;
+    if (span.flat[3] == 0) return nullptr;
+    span.frameShare = timesUnitRow(255 - span.flat[3]);
+    for (int c = 0; c < 3; ++c) span.flatShare[c] = (uint8_t)timesUnit(span.flat[c], span.flat[3]);
+    return flatBlendSpan;
   }
   float oneOverArea =
       1.0f / ((v[0].x - v[1].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[0].y - v[1].y));
@@ -192,12 +239,12 @@ SpanLoop prepareSpans(SpanPaint &span, const SoftVertex *v, const SoftPaint &pai
   span.sampling = setupSampling(*paint.texture, paint.levelCount, span.s.dadx, span.s.dady,
                                 span.t.dadx, span.t.dady);
   const SoftTexture &texture = *paint.texture;
-  bool image = span.blend && span.sampling.filter == GL_LINEAR && !span.sampling.far &&
+  bool image = span.blend && span.sampling.filter == GL_LINEAR && !span.sampling.next &&
                texture.wrapS == GL_CLAMP && texture.wrapT == GL_CLAMP && span.s.dady == 0.0f &&
                span.t.dadx == 0.0f;
   if (!image) return sampledSpan;
   for (int k = 0; k < 4; ++k) span.colourScale[k] = weight16(paint.colour[k]);
-  const SoftLevel &level = *span.sampling.near;
+  const SoftLevel &level = *span.sampling.level;
   for (int32_t column = firstColumn; column <= lastColumn; ++column) {
     uint16_t *w = columnWeights[column];
     clampedFootprint(span.s.a0 + span.s.dadx * (float)column, level.width, &columnTexel[column],

@@ -14,7 +14,9 @@ struct Plane {
 
 struct SpanPaint {
   bool blend;
-  uint8_t flat[4];  // untextured: the colour as bytes
+  uint8_t flat[4];            // untextured: the colour as bytes
+  uint8_t flatShare[3];       // blended: timesUnit of each colour byte and the alpha
+  const uint8_t *frameShare;  // timesUnit of 255 - alpha and each frame byte
   Plane s, t;
   SampleSetup sampling;
   float colour[4];

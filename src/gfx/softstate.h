@@ -39,9 +39,12 @@ extern SoftTexture softTextures[softTextureSlots];
 // drawn as if texturing were off), else 1 for a filter without mipmaps, or the length of the
 // chain of halved levels from level 0 down to 1 x 1.
 int32_t usableLevels(const SoftTexture &texture);
-void storeLevel(SoftTexture &texture, int32_t level, int32_t width, int32_t height,
+void storeLevel(SoftTexture &texture, int32_t index, int32_t width, int32_t height,
                 const uint8_t *rgba);
 void freeTextures();
+
+// v within 0..1; anything that is not a number as 0.
+inline float clampUnit(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
 
 struct SoftVertex {
   float x, y;  // frame position

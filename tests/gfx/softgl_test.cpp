@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app.h"
+#include "backends.h"
+#include "fixture.h"
 #include "gfx.h"
 #include "glyphcells.h"
 #include "greetingfile.h"
-#include "backends.h"
-#include "fixture.h"
 #include "tempdir.h"
 #include "worldstart.h"
 
@@ -190,7 +190,13 @@ TEST_P(SoftGlScene, EveryPixelWithinOneOfMesa) {
   useSoftGl();
   setupView(960, 540);
   GetParam().draw();
-  const uint8_t *got = softFrame();
+  const std::vector<uint8_t> got(softFrame(), softFrame() + frameBytes);
+  // Afresh, the same bytes: nothing is left over from the first drawing.
+  resetTextureCache();
+  useSoftGl();
+  setupView(960, 540);
+  GetParam().draw();
+  EXPECT_EQ(memcmp(softFrame(), got.data(), frameBytes), 0);
   int off = 0;
   for (int i = 0; i < frameBytes; ++i)
     if (abs(got[i] - reference[i]) > 1 && off++ < 5)

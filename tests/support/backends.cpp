@@ -33,8 +33,8 @@ std::string openRealGl() {
   if (startXServer().empty()) return "no X server";
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::string("SDL: ") + SDL_GetError();
   requestFramebuffer();
-  window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960,
-                            540, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 540,
+                            SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
   if (!window) return std::string("window: ") + SDL_GetError();
   if (!SDL_GL_CreateContext(window)) return std::string("context: ") + SDL_GetError();
   if (!resolveGl(SDL_GL_GetProcAddress)) return "entry points";
