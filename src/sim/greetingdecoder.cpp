@@ -157,10 +157,11 @@ static bool splitCharacters(DecodedGreeting *g, int32_t textSize, char *why, siz
       return false;
     if (length == maxGreetingLength)
       return refuseGreeting(why, whySize, "more than %d characters", maxGreetingLength);
+    bool lineBreak = isLineBreak(k.first);
     g->codes[length] = (char)code;
+    g->lineBreaks[length] = lineBreak;
     g->glyphs[length++] = (uint16_t)glyph;
     falls = falls || code != ' ';
-    bool lineBreak = isLineBreak(k.first);
     p.column = lineBreak ? 1 : p.column + 1;
     p.line += lineBreak;
   }

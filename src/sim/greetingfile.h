@@ -36,6 +36,7 @@ struct GreetingCharacter {
 struct DecodedGreeting {
   char codes[maxGreetingLength + 1];       // one code a disc or space, then a zero
   uint16_t glyphs[maxGreetingLength + 1];  // the glyph of each code's Letter (0 for a space)
+  bool lineBreaks[maxGreetingLength + 1];  // a space that ended a line: a new line begins after it
   GreetingCharacter characters[maxGreetingCharacters];  // in order of first appearance
   int32_t characterCount;                               // distinct characters that fall
   int32_t glyphCount;  // of them, those with a glyph cell of their own

@@ -242,7 +242,8 @@ TEST(Export, TheMkvIsFfv1RgbAndFlacOfTheWavsSamples) {
   ASSERT_EQ(run.status, 0) << run.err;
 
   std::vector<std::string> streams = probeStreams(dir + "/master.mkv");
-  ASSERT_EQ(streams.size(), 2u);
+  ASSERT_EQ(streams.size(), 3u) << "the picture, the sound and the captions";
+  EXPECT_EQ(field(streams[2], "codec_type"), "subtitle");
   const std::string &picture = streams[0], &sound = streams[1];
   EXPECT_EQ(field(picture, "codec_name"), "ffv1");
   EXPECT_EQ(field(picture, "pix_fmt"), "bgr0");

@@ -129,9 +129,9 @@ TEST(Export, TwentySecondsGiveTheStreamsThePictureAtFiveSecondsAndTheFirstHit) {
   EXPECT_EQ(entries(scratchDir()), std::vector<std::string>{"greeting.mp4"});
 
   std::vector<std::string> streams = probeStreams(video);
-  ASSERT_EQ(streams.size(), 2u);
+  ASSERT_EQ(streams.size(), 3u) << "the picture, the sound and the captions";
   const std::string *picture = streamOf(streams, "video"), *sound = streamOf(streams, "audio");
-  ASSERT_TRUE(picture && sound);
+  ASSERT_TRUE(picture && sound && streamOf(streams, "subtitle"));
   EXPECT_EQ(field(*picture, "width"), "960");
   EXPECT_EQ(field(*picture, "height"), "540");
   EXPECT_EQ(field(*picture, "r_frame_rate"), "30/1");
@@ -207,9 +207,12 @@ TEST_P(Formats, CodecsAndTheSameFileWhateverTheJobs) {
     sound[i] = capture("ffmpeg -v error -i " + video + " -map 0:a -c copy -f framemd5 -");
     if (i > 0) continue;
     std::vector<std::string> streams = probeStreams(video);
-    ASSERT_EQ(streams.size(), 2u);
+    ASSERT_EQ(streams.size(), 3u) << "the picture, the sound and the captions";
     const std::string *picture = streamOf(streams, "video"), *sound = streamOf(streams, "audio");
-    ASSERT_TRUE(picture && sound);
+    ASSERT_TRUE(picture && sound && streamOf(streams, "subtitle"));
+    // The built-in greeting's first line is all of it, cut for the title.
+    EXPECT_EQ(capture("ffprobe -v error -show_entries format_tags=title -of csv=p=0 " + video),
+              "Hello! Happy New Year! Welcome to 2027. Twelve brand new mo\u2026\n");
     EXPECT_EQ(field(*picture, "codec_name"), format.videoCodec);
     EXPECT_EQ(field(*picture, "width") + "x" + field(*picture, "height"), "960x540");
     EXPECT_EQ(field(*picture, "nb_read_frames"), "128");

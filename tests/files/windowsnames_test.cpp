@@ -5,10 +5,26 @@
 #include "windowsnames.h"
 
 TEST(WindowsNames, DevicesInEveryForm) {
-  for (const char *name :
-       {"CON", "con", "Prn", "aux", "NUL", "nul.", "NUL ", "con.txt", "CON.tar.gz", "Con .png",
-        "COM1", "com9.mp4", "LPT5", "lpt1.", "COM\xC2\xB9", "lpt\xC2\xB3.wav", "CONIN$",
-        "conout$.txt", "some/folder/aux.mkv", "C:\\videos\\PRN.webm"})
+  for (const char *name : {"CON",
+                           "con",
+                           "Prn",
+                           "aux",
+                           "NUL",
+                           "nul.",
+                           "NUL ",
+                           "con.txt",
+                           "CON.tar.gz",
+                           "Con .png",
+                           "COM1",
+                           "com9.mp4",
+                           "LPT5",
+                           "lpt1.",
+                           "COM\xC2\xB9",
+                           "lpt\xC2\xB3.wav",
+                           "CONIN$",
+                           "conout$.txt",
+                           "some/folder/aux.mkv",
+                           "C:\\videos\\PRN.webm"})
     EXPECT_TRUE(reservedOnWindows(name)) << name;
 }
 

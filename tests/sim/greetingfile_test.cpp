@@ -267,6 +267,19 @@ TEST(Decoder, GivesEachLetterItsGlyph) {
   EXPECT_EQ(decoded.characterCount, 4);  // a é 新 年
 }
 
+// Where lines begin is kept: each space that was a line break (a CR LF one, a blank line two,
+// the line separator too) is marked; a tab, a space like any other, is not.
+TEST(Decoder, MarksTheSpacesThatEndedLines) {
+  std::string text = "a\nb\r\nc\td\n\ne\u2028f";
+  char why[256] = "";
+  ASSERT_TRUE(
+      decodeGreeting((const unsigned char *)text.data(), text.size(), &decoded, why, sizeof why))
+      << why;
+  ASSERT_EQ(std::string(decoded.codes), "a b c d  e f");
+  std::string marked;
+  for (int i = 0; decoded.codes[i]; ++i) marked += decoded.lineBreaks[i] ? '^' : '.';
+  EXPECT_EQ(marked, ".^.^...^^.^.");
+}
 // Every code the code page shows decodes to itself, from the character it stands for; the
 // two spaces fall as spaces, the soft hyphen not at all.
 TEST(CodePage, EveryShownCodeComesBackFromItsCharacter) {

@@ -84,20 +84,26 @@ std::string *soundEncoderArguments(const ExportRequest &request, int into) {
   return finish(into);
 }
 
-std::string *joinArguments(const ExportRequest &request, int sound, int into) {
+std::string *joinArguments(const ExportRequest &request, int sound, int captions, int into) {
   args.clear();
   addWords(args, "ffmpeg -hide_banner -loglevel error -y");
   // The list of stretches names them as /proc/self/fd/N, files of any protocol.
   addWords(args, "-f concat -safe 0 -protocol_whitelist file,pipe -i pipe:0");
-  addWords(args, "-i " + fdPath(sound) + " -map 0:v:0 -map 1:a:0 -c copy");
+  addWords(args, "-i " + fdPath(sound));
+  addWords(args, "-f " + std::string(captionFormat(request)) + " -i " + fdPath(captions));
+  addWords(args, "-map 0:v:0 -map 1:a:0 -map 2:s:0 -c copy");
+  args.push_back("-metadata");
+  args.push_back("title=" + greetingTitle());  // one argument, whatever spaces it holds
   if (request.format == Mp4)
-    addWords(args, "-movflags +faststart -f mp4");
+    addWords(args, "-c:s mov_text -movflags +faststart -f mp4");
   else if (request.format == Mkv)
     // RGB (so no matrix) in BT.709's primaries and transfer, at full range.
     addWords(args,
              "-color_primaries bt709 -color_trc bt709 -colorspace rgb -color_range pc -f matroska");
   else
-    addWords(args, "-f webm");
+    // VP9 carries only the colour matrix: the transfer and primaries are the container's to
+    // tell. The index goes before the media, so that a player seeks at once.
+    addWords(args, "-color_trc bt709 -color_primaries bt709 -cues_to_front 1 -f webm");
   return finish(into);
 }
 

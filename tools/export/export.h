@@ -125,10 +125,11 @@ void toYuv420(const uint8_t *rgb, uint8_t *yuv);
 // the .mkv), encoded into the scratch file `into`; the sound, raw stereo samples on
 // standard input, encoded into
 // `into`; and the joining of the stretches (a concat list on standard input) and the
-// encoded sound (the scratch file `sound`) into the output, neither encoded again.
+// encoded sound (the scratch file `sound`) into the output, neither encoded again, with the
+// caption track (from the scratch file `captions`) and the title.
 std::string *stretchEncoderArguments(const ExportRequest &request, int into);
 std::string *soundEncoderArguments(const ExportRequest &request, int into);
-std::string *joinArguments(const ExportRequest &request, int sound, int into);
+std::string *joinArguments(const ExportRequest &request, int sound, int captions, int into);
 // Runs one of them with standard input given, its messages kept.
 pid_t startEncoder(std::string *words, int input, const int *inherit, int count);
 // Waits for it and fail()s unless it ended well.
@@ -138,9 +139,18 @@ void awaitEncoder(pid_t encoder, const char *what);
 std::string firstWords(FILE *said);
 
 // The world as the program's clock runs it: the time frame k shows; the ticks due before
-// frame k is drawn, run (giving its time).
+// frame k is drawn, run (giving its time), each after beforeTick when one is given.
 int32_t frameTime(int64_t k, int32_t fps);
-int32_t advanceToFrame(int64_t k, int32_t fps);
+int32_t advanceToFrame(int64_t k, int32_t fps, void (*beforeTick)() = nullptr);
+
+// The greeting's words in a video (captions.cpp): greetingTitle, its first line of at most
+// 60 characters (cut with an ellipsis), for the title tag; writeCaptions, the caption track
+// of a video of frameCount frames, written into fd in the format captionFormat names to
+// ffmpeg (ASS for an MP4's mov_text, WebVTT otherwise). writeCaptions runs the world from
+// its start: it is for a process of its own.
+std::string greetingTitle();
+const char *captionFormat(const ExportRequest &request);
+void writeCaptions(const ExportRequest &request, int64_t frameCount, int fd);
 
 // The picture's workers: stretch after stretch (stretch i covers the frames from starts[i]
 // up to starts[i + 1]), taken in turn from a counter they share, each drawn and encoded into

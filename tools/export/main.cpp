@@ -6,7 +6,8 @@
 // file of its own. The stretches never depend on the number of workers, so neither does
 // the file. Meanwhile a sound process mixes the whole piece once, in order, and has it
 // encoded into a scratch file of its own; a last ffmpeg joins the stretches and the sound
-// as they are.
+// as they are, with the captions that a short-lived process timed by running the world
+// before them.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -107,6 +108,13 @@ static void exportVideo(const ExportRequest &request, int output) {
 
   // Every process starts from the same world, before its first tick.
   setupRamps();
+  const int captionFile = scratchFile();
+  const pid_t captions = startChild();
+  if (captions == 0) {
+    writeCaptions(request, frameCount, captionFile);
+    quit(0);
+  }
+  endUnlessWell(waitChild(captions), "the caption process");
   const int soundFile = scratchFile();
   sound = startChild();
   if (sound == 0) {
@@ -139,9 +147,10 @@ static void exportVideo(const ExportRequest &request, int output) {
   if (pipe2(listPipe, O_CLOEXEC)) fail(1, "cannot set up a pipe to ffmpeg: %s", strerror(errno));
   std::vector<int> inherit(stretchFiles);
   inherit.push_back(soundFile);
+  inherit.push_back(captionFile);
   inherit.push_back(output);
-  pid_t join = startEncoder(joinArguments(request, soundFile, output), listPipe[0], inherit.data(),
-                            (int)inherit.size());
+  pid_t join = startEncoder(joinArguments(request, soundFile, captionFile, output), listPipe[0],
+                            inherit.data(), (int)inherit.size());
   close(listPipe[0]);
   writeAll(listPipe[1], list.data(), list.size());
   close(listPipe[1]);
