@@ -7,6 +7,11 @@
 // data. Elsewhere (no AudioWorklet, as on a page served over plain HTTP) the real
 // ScriptProcessorNode is used.
 //
+// The page makes the context itself as the piece starts (`makeContext`), inside the gesture
+// that starts it where there is one, and hands it to the program's audio library; where the
+// browser has no AudioContext or cannot make one, the library finds none and the program
+// plays silently.
+//
 // The context is resumed only from events that carry user activation (never after it was
 // closed), it is suspended while the page is hidden and resumed when it shows again, so
 // that sound and picture pause together.
@@ -75,11 +80,27 @@ window.pageSound = (function () {
     resumeIfSuspended();
   }
 
-  for (const type of ['pointerup', 'touchend', 'click', 'keyup']) addEventListener(type, resumeIfSuspended);
+  function makeContext() {
+    if (context) return context;
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return null;
+    try {
+      adopt(new Context());
+    } catch (error) {
+      console.warn('no sound: the AudioContext cannot be made:', error);
+      // So the audio library, asking for a context of its own, finds none.
+      window.AudioContext = window.webkitAudioContext = undefined;
+      return null;
+    }
+    return context;
+  }
+
+  // In the capture phase, so that the page's hold on the keys (page.js) does not stop it.
+  for (const type of ['pointerup', 'touchend', 'click', 'keyup']) addEventListener(type, resumeIfSuspended, true);
   document.addEventListener('visibilitychange', () => {
     if (!context || context.state === 'closed') return;
     if (document.hidden) context.suspend().catch(() => {});
     else resumeIfSuspended();
   });
-  return { adopt };
+  return { adopt, makeContext };
 })();

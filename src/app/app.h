@@ -21,6 +21,13 @@ extern const char windowTitle[];
 // "--", asks for a window.
 WindowMode readOptions(int argc, char **argv);
 
+// --glyphs OUT.png (glyphsheet.cpp): checkGlyphSheetName refuses, with status 2, a name the
+// sheet cannot take (the greeting file itself, a folder, a pipe or a device; "-" is standard
+// output); writeGlyphSheet writes the sheet of the glyph cells drawn and ends the program:
+// status 0, or 1 and the cause when it cannot be made or written.
+void checkGlyphSheetName(const char *sheet, const char *greeting);
+[[noreturn]] void writeGlyphSheet(const char *sheet);
+
 extern uint32_t startTicks;
 extern int32_t elapsedMs;
 
@@ -69,3 +76,5 @@ FramePlan planFrame(int32_t elapsed, int32_t simTime);
 
 // Routes the world's sound outlet to the sample banks.
 void connectWorldSound();
+// In the browser, routes the world's letter outlet to the page (letterlink_web.cpp).
+void connectPageLetters();

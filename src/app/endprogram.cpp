@@ -16,7 +16,11 @@ void endProgram(int status, FILE *stream, const char *format, ...) {
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    // Where the C library writes at once (Windows' does for a file), this write is the one
+    // that fails, and its errno the cause.
+    errno = 0;
     writeMessage(stream, text);
+    if (errno) earlier = errno;
   }
   bool flushed = fflush(stdout) == 0;
   int error = flushed ? earlier : errno;
@@ -28,4 +32,15 @@ void endProgram(int status, FILE *stream, const char *format, ...) {
     if (status == 0) status = 1;
   }
   leaveProcess(status);
+}
+
+void requireStandardOutput() {
+  if (!startedWithout(1)) return;
+  if (!startedWithout(2)) {
+    char line[512];
+    snprintf(line, sizeof line, "%s: cannot write to standard output: %s\n", programName,
+             strerror(EBADF));
+    writeMessage(stderr, line);
+  }
+  leaveProcess(1);
 }

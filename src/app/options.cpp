@@ -3,13 +3,9 @@
 // screen.
 #include <getopt.h>
 
-#include <cerrno>
-#include <cstring>
-
 #include "app.h"
 #include "buildinfo.h"
 #include "glyphcells.h"
-#include "printable.h"
 #include "process.h"
 
 static const char usage[] =
@@ -17,7 +13,7 @@ static const char usage[] =
     "A new-year greeting that falls, hops and plays. Run it from the folder that holds\n"
     "snd/ and img/; releasing Escape or closing the window ends it.\n"
     "  --glyphs OUT.png writes the greeting's glyphs, one per distinct character, as a PNG\n"
-    "                   and ends, without window or sound\n"
+    "                   and ends, without window or sound; - writes it to standard output\n"
     "  --greeting FILE  lets FILE fall instead of the built-in greeting: UTF-8 text in any\n"
     "                   script, one disc per character; - reads standard input (also\n"
     "                   --greeting=FILE)\n"
@@ -41,22 +37,20 @@ WindowMode readOptions(int argc, char **argv) {
       endProgram(2, stderr, "ruvo: --glyphs wants a file name for the PNG\n");
     refuseOption(found, argv);
     if (found == greetingOption) noteGreetingOption(&greeting, optarg);
+    if (found == glyphsOption && glyphSheet) endProgram(2, stderr, "ruvo: one --glyphs only\n");
     if (found == glyphsOption) glyphSheet = optarg;
+    if (found == helpOption || found == versionOption) requireStandardOutput();
     if (found == helpOption) endProgram(0, stdout, "%s", usage);
     if (found == versionOption) endProgram(0, stdout, "ruvo %s\n", RUVO_VERSION);
     if (found == 1 || found == '?') mode = Windowed;  // a word, or one like "-x"
   }
   if (optind < argc) mode = Windowed;  // the words after "--"
+  if (glyphSheet) checkGlyphSheetName(glyphSheet, greeting);
   takeGreeting(greeting);
-  // "--glyphs OUT.png": the greeting's glyph sheet (glyphcells.h) instead of a run: 0 when
-  // the sheet is written, 1 when it cannot be.
+  // "--glyphs OUT.png": the greeting's glyph sheet instead of a run.
   if (glyphSheet) {
     drawGlyphCells();
-    errno = 0;
-    if (writeGlyphSheet(glyphSheet)) endProgram(0);
-    int error = errno;
-    endProgram(1, stderr, "ruvo: cannot write the glyph sheet \"%s\"%s%s\n",
-               printable(glyphSheet).c_str(), error ? ": " : "", error ? strerror(error) : "");
+    writeGlyphSheet(glyphSheet);
   }
   return mode;
 }

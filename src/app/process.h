@@ -1,6 +1,7 @@
 // process.h - the edges of a program's process, shared by ruvo, ruvo-trace and ruvo-export.
 //
 //   takeStandardDescriptors()        first thing in main: /dev/null on a closed 0, 1 or 2
+//   requireStandardOutput()          status 1 for work that is lost without standard output
 //   useUnicodeArguments(argc, argv)  Windows: the arguments as typed, in UTF-8
 //   writeMessage(stream, text)       a message as the terminal shows it
 //   endProgram(status, ...)          every ending of the program
@@ -18,6 +19,17 @@ extern const char *programName;
 // its place and receives what is written to standard error; and lets a write to a closed
 // pipe fail with EPIPE, to be reported, instead of ending the process without a word.
 void takeStandardDescriptors();
+// Whether descriptor fd (1 or 2) was closed when the program started, before
+// takeStandardDescriptors filled it (never on Windows, whose programs have no such gap).
+bool startedWithout(int fd);
+
+// For work whose whole job is standard output (--help, --version, a trace, --glyphs -): a
+// program started with it closed ends at once with status 1, saying so on standard error
+// unless that was closed too. Runs and exports write elsewhere and keep /dev/null in its place.
+void requireStandardOutput();
+
+// Standard output in binary mode, for bytes that are no text (a PNG); Windows only needs it.
+void binaryStandardOutput();
 
 // On Windows, replaces argv by the wide command line in UTF-8 (the narrow one has lost every
 // character outside the ANSI code page); elsewhere the arguments are already what was typed.

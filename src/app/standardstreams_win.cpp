@@ -4,6 +4,9 @@
 // after windows.h, which it needs
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <string>
 #include <vector>
 
@@ -12,6 +15,10 @@
 // A program without a console has no standard handles to fill, and one with a console or
 // redirected handles has them from its parent; there is no pipe signal to silence.
 void takeStandardDescriptors() {}
+
+bool startedWithout(int) { return false; }
+
+void binaryStandardOutput() { _setmode(_fileno(stdout), _O_BINARY); }
 
 static std::string utf8Of(const wchar_t *wide) {
   int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);

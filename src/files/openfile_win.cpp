@@ -6,12 +6,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <vector>
 
 #include "openfile.h"
+#include "widepath_win.h"
 
-// The path in UTF-16; empty when it is no valid UTF-8.
-static std::vector<wchar_t> widePath(const char *path) {
+std::vector<wchar_t> widePath(const char *path) {
   int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
   std::vector<wchar_t> wide(length > 0 ? (size_t)length : 0);
   if (length > 0 &&
@@ -26,7 +25,12 @@ FILE *openForReading(const char *path) {
     errno = EINVAL;
     return nullptr;
   }
-  return _wfopen(wide.data(), L"rb");
+  FILE *file = _wfopen(wide.data(), L"rb");
+  // Windows refuses to open a folder with "Permission denied"; say what it is, as POSIX does.
+  struct _stat64 st;
+  if (!file && errno == EACCES && _wstat64(wide.data(), &st) == 0 && (st.st_mode & _S_IFDIR))
+    errno = EISDIR;
+  return file;
 }
 
 static FileRefusal kindOf(unsigned short mode) {

@@ -16,6 +16,9 @@
 #include "gfx.h"
 #include "greetingfile.h"
 #include "imagefile.h"
+#include "openfile.h"
+
+static const char atlasPath[] = "img/fona.png";
 
 // The em of the atlas's letters in its 64 px cells: DejaVu Sans Bold at the scale that fits
 // its largest letter (W) into 56 px. A glyph cell takes the same em at half the size, and
@@ -129,7 +132,14 @@ static void atlasCell(const uint8_t *premultiplied, int32_t side, int32_t code, 
            cellSide / (float)glyphCellPx, cell, stride);
 }
 
-bool writeGlyphSheet(const char *path) {
+// stb's writer hands the PNG over in pieces.
+static void appendBytes(void *context, void *data, int size) {
+  auto *png = static_cast<std::vector<uint8_t> *>(context);
+  const uint8_t *bytes = static_cast<const uint8_t *>(data);
+  png->insert(png->end(), bytes, bytes + size);
+}
+
+const char *encodeGlyphSheet(std::vector<uint8_t> &png) {
   // What falls, in order of first appearance: the greeting's distinct characters, or the
   // codes of the built-in greeting.
   static int32_t codes[maxGreetingCharacters], glyphs[maxGreetingCharacters];
@@ -144,12 +154,20 @@ bool writeGlyphSheet(const char *path) {
     for (const unsigned char *p = (const unsigned char *)greetingText; *p; ++p)
       if (*p != ' ' && !seen[*p]) seen[*p] = true, codes[count] = *p, glyphs[count++] = 0;
   }
+  int64_t atlasBytes = 0;
+  FileRefusal refusal = FileRefusal::None;
+  FILE *atlasFile = openRegularFile(atlasPath, &atlasBytes, &refusal);
+  if (!atlasFile)
+    return refusal == FileRefusal::Missing
+               ? "img/fona.png, the glyph atlas, is missing (run ruvo from the folder that holds "
+                 "snd/ and img/)"
+               : "img/fona.png, the glyph atlas, cannot be read";
+  fclose(atlasFile);
   int w = 0, h = 0;
-  uint8_t *atlas = decodeImage("img/fona.png", &w, &h);
+  uint8_t *atlas = decodeImage(atlasPath, &w, &h);
   if (!atlas || w != h) {
     stbi_image_free(atlas);
-    fputs("img/fona.png: the glyph atlas cannot be read\n", stderr);
-    return false;
+    return "img/fona.png, the glyph atlas, cannot be decoded";
   }
   for (size_t i = 0; i < (size_t)w * (size_t)h * 4; i += 4)
     for (int c = 0; c < 3; ++c) atlas[i + c] = (uint8_t)(atlas[i + c] * atlas[i + 3] / 255);
@@ -157,8 +175,7 @@ bool writeGlyphSheet(const char *path) {
   int32_t sheetHeight = (count + sheetColumns - 1) / sheetColumns * glyphCellPx;
   size_t stride = (size_t)sheetWidth * 4;
   uint8_t *sheet = (uint8_t *)calloc(stride, (size_t)sheetHeight);
-  bool written = sheet != nullptr;
-  for (int32_t i = 0; written && i < count; ++i) {
+  for (int32_t i = 0; sheet && i < count; ++i) {
     uint8_t *cell = sheet + (size_t)(i / sheetColumns * glyphCellPx) * stride +
                     (size_t)(i % sheetColumns * glyphCellPx) * 4;
     if (glyphs[i] == 0) {
@@ -170,10 +187,10 @@ bool writeGlyphSheet(const char *path) {
                (size_t)glyphCellPx * 4);
     }
   }
-  written = written && stbi_write_png(path, sheetWidth, sheetHeight, 4, sheet, (int)stride) != 0;
-  int error = errno;  // the cause, for the caller's message
+  png.clear();
+  bool encoded = sheet && stbi_write_png_to_func(appendBytes, &png, sheetWidth, sheetHeight, 4,
+                                                 sheet, (int)stride) != 0;
   free(sheet);
   stbi_image_free(atlas);
-  errno = error;
-  return written;
+  return encoded ? nullptr : strerror(ENOMEM);
 }

@@ -10,9 +10,11 @@
 //   drawGlyphCells()           the cells of loadedGreeting (greetingfile.h) into glyphPixels;
 //                              one warning line for each character no font draws
 //   loadGlyphCells()           glyphPixels as the texture glyphTex (GL)
-//   writeGlyphSheet(png)       a preview: one cell per distinct character that falls
+//   encodeGlyphSheet(png)      a preview as PNG bytes: one cell per distinct character that
+//                              falls
 #pragma once
 #include <cstdint>
+#include <vector>
 
 constexpr int32_t glyphCellPx = 32;
 constexpr int32_t glyphPageSide = 2048;
@@ -27,11 +29,11 @@ bool glyphInColour(int32_t cell);
 
 void drawGlyphCells();
 void loadGlyphCells();
-// Writes the sheet of the greeting's distinct characters, in order of first appearance, as a
+// The sheet of the greeting's distinct characters, in order of first appearance, encoded as a
 // PNG of glyphCellPx cells, 16 a row, each as drawn: a code page character its atlas cell
-// (from img/fona.png, at half size), any other its glyph cell (drawGlyphCells first). False
-// when it cannot be written, errno then saying why where the system did.
-bool writeGlyphSheet(const char *path);
+// (from img/fona.png, at half size), any other its glyph cell (drawGlyphCells first). Null
+// when made, else why not, in words naming the file at fault.
+const char *encodeGlyphSheet(std::vector<uint8_t> &png);
 
 // What a platform's text stack draws (glyphfont_ft.cpp on Linux, _web, _win): one character
 // of UTF-8 at an em of emPx pixels (or the nearest size its font has), white with coverage

@@ -29,6 +29,10 @@ static bool assembling;
 static SoftVertex held[3];
 static int32_t vertexCount;
 static SoftPaint paint;
+// An untextured fan is kept whole until its end, to be painted as one polygon, while it fits
+// and its colour stays.
+static SoftVertex fan[softFanLimit];
+static bool keepingFan;
 
 // The entry points, named as the table's fields.
 namespace soft {
@@ -36,6 +40,20 @@ namespace soft {
 static void setIdentity(float *m) {
   memset(m, 0, 16 * sizeof(float));
   m[0] = m[5] = m[10] = m[15] = 1;
+}
+
+static bool sameColour() {
+  for (int c = 0; c < 4; ++c)
+    if (paint.colour[c] != colour[c]) return false;
+  return true;
+}
+
+// The kept fan's triangles one by one, from then on as they come.
+static void paintFanTriangles() {
+  for (int32_t k = 2; k < vertexCount; ++k) paintTriangle(fan[0], fan[k - 1], fan[k], paint);
+  if (vertexCount > 0) held[0] = fan[0];
+  if (vertexCount > 1) held[1] = fan[vertexCount - 1];
+  keepingFan = false;
 }
 
 static void APIENTRY begin(GLenum mode) {
@@ -52,6 +70,7 @@ static void APIENTRY begin(GLenum mode) {
   // The picture blends with these factors only; any others draw as with blending off.
   paint.blend =
       blending && blendSource == GL_SRC_ALPHA && blendDestination == GL_ONE_MINUS_SRC_ALPHA;
+  keepingFan = mode == GL_TRIANGLE_FAN && !paint.texture;
 }
 
 static void APIENTRY bindTexture(GLenum target, GLuint texture) {
@@ -95,7 +114,11 @@ static void setSwitch(GLenum cap, bool on) {
 static void APIENTRY disable(GLenum cap) { setSwitch(cap, false); }
 static void APIENTRY enable(GLenum cap) { setSwitch(cap, true); }
 
-static void APIENTRY end() { assembling = false; }
+static void APIENTRY end() {
+  if (keepingFan && !paintConvexFan(fan, vertexCount, paint)) paintFanTriangles();
+  keepingFan = false;
+  assembling = false;
+}
 
 // Names are handed out once each; past the last slot there are none left (0).
 static void APIENTRY genTextures(GLsizei n, GLuint *textures) {
@@ -182,7 +205,13 @@ static SoftVertex transformed(float x, float y) {
 static void APIENTRY vertex2f(GLfloat x, GLfloat y) {
   if (!assembling) return;
   SoftVertex v = transformed(x, y);
+  if (keepingFan && (vertexCount == softFanLimit || (vertexCount > 0 && !sameColour())))
+    paintFanTriangles();
   memcpy(paint.colour, colour, sizeof colour);
+  if (keepingFan) {
+    fan[vertexCount++] = v;
+    return;
+  }
   int32_t k = vertexCount++;
   switch (primitiveMode) {
     case GL_TRIANGLES:

@@ -58,3 +58,9 @@ struct SoftPaint {
 };
 void paintTriangle(const SoftVertex &a, const SoftVertex &b, const SoftVertex &c,
                    const SoftPaint &paint);
+// An untextured fan of n vertices (at most softFanLimit) painted as the one convex polygon it
+// covers, each row in one span: the same pixels as its triangles. False, with nothing drawn,
+// when that cannot be promised (the snapped corners not convex, or one on a pixel's centre):
+// the triangles are then painted one by one.
+constexpr int32_t softFanLimit = 1024;
+bool paintConvexFan(const SoftVertex *v, int32_t n, const SoftPaint &paint);

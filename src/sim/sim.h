@@ -7,7 +7,8 @@
 //   setupRamps()   once at start-up: the two ramps in slots 0 and 1
 //   stepWorld()    one tick; reads simTimeMs as the tick's start time, then advances it by 10
 //
-// Sound leaves the world only through soundOutlet (see below); a null entry is silent.
+// Sound leaves the world only through soundOutlet (see below); a null entry is silent. The
+// page hears of each new Letter through letterOutlet.
 #pragma once
 #include <cstdint>
 
@@ -72,3 +73,7 @@ struct SoundOutlet {
   void (*playClocked)(double timeSec, int32_t bank, int32_t slot, float volume, float pan);
 };
 extern SoundOutlet soundOutlet;
+
+// Told of each Letter the spawner drops, with its index in greetingText (a space drops none),
+// before the spawner moves on; null tells no one. Only the browser's page listens.
+extern void (*letterOutlet)(int32_t textIndex);

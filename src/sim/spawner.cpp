@@ -20,6 +20,7 @@ void runSpawner() {
       b.vy = 0;
       b.life = 5000;
       b.radius = 16.0f + (float)(127 - c) * 0.125f;
+      if (letterOutlet) letterOutlet(textCursor);
     }
     textCursor = textCursor + 1;
     if (greetingText[textCursor] == 0) textCursor = 0;

@@ -9,6 +9,7 @@ int32_t sparkHead;
 int32_t bodyCursor;
 int32_t simTimeMs;
 SoundOutlet soundOutlet;
+void (*letterOutlet)(int32_t textIndex);
 
 static void makeRamp(int32_t slot, float x1, float y1, float x2, float y2) {
   Body &s = bodies[slot];

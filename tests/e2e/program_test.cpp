@@ -2,6 +2,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -121,7 +122,10 @@ TEST_F(Program_, FullScreenWithAGreetingOnly) {
 // and its status.
 TEST(ProgramCommandLine, HelpAndRefusedGreetingsEndBeforeAnythingStarts) {
   std::string bad = tempFile("bad.txt", "Hyv\xe4\xe4 uutta vuotta"),
-              control = tempFile("control.txt", "Χρόνια\x1b πολλά");
+              control = tempFile("control.txt", "Χρόνια\x1b πολλά"),
+              good = tempFile("good.txt", "Gott nytt år"), fifo = good + ".fifo",
+              folder = good.substr(0, good.rfind('/'));
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   struct {
     std::vector<std::string> args;
     int status;
@@ -141,6 +145,27 @@ TEST(ProgramCommandLine, HelpAndRefusedGreetingsEndBeforeAnythingStarts) {
        "",
        "ruvo: cannot write the glyph sheet \"/nonexistent/<U+000A>.png\": No such file or "
        "directory\n"},
+      {{"--glyphs", "a.png", "--glyphs", "b.png"}, 2, "", "ruvo: one --glyphs only\n"},
+      {{"--greeting", good, "--glyphs", good},
+       2,
+       "",
+       "ruvo: --glyphs \"" + good +
+           "\" is the greeting file itself: the sheet needs a name of its own\n"},
+      {{"--glyphs", fifo},
+       2,
+       "",
+       "ruvo: --glyphs \"" + fifo +
+           "\": a pipe, not a regular file (- writes the sheet to standard output)\n"},
+      {{"--glyphs", "/dev/null"},
+       2,
+       "",
+       "ruvo: --glyphs \"/dev/null\": a device, not a regular file (- writes the sheet to "
+       "standard output)\n"},
+      {{"--glyphs", folder},
+       2,
+       "",
+       "ruvo: --glyphs \"" + folder +
+           "\": a directory, not a regular file (- writes the sheet to standard output)\n"},
       {{"--greeting=" + bad, "--greeting", bad}, 2, "", "ruvo: one --greeting only\n"},
       {{"--greeting=" + bad}, 2, "", "ruvo: " + bad + ": invalid UTF-8 at byte offset 3\n"},
       {{"--greeting", "/nonexistent/\n.txt"},
@@ -169,6 +194,38 @@ TEST(ProgramCommandLine, HelpAndRefusedGreetingsEndBeforeAnythingStarts) {
       EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
     }
   }
+}
+
+// The sheet onto standard output is the sheet it writes into a file, byte for byte; run
+// where there is no glyph atlas, the atlas is what it names, and nothing is written; written
+// through a symbolic link, the link stays.
+TEST(ProgramGlyphSheet, OntoStandardOutputAndWithoutTheAtlas) {
+  const std::string dir = makeTempDir("glyphsheet"), sheet = dir + "/sheet.png";
+  Program file = launch(buildDir, {"--glyphs", sheet}, {"DISPLAY", "WAYLAND_DISPLAY"});
+  ASSERT_EQ(waitExit(file, 20), 0);
+  Program out = launch(buildDir, {"--glyphs", "-"}, {"DISPLAY", "WAYLAND_DISPLAY"});
+  ASSERT_EQ(waitExit(out, 20), 0);
+  EXPECT_EQ(readFile(out.out).compare(0, 4, "\x89PNG"), 0);
+  EXPECT_EQ(readFile(out.out), readFile(sheet));
+  EXPECT_EQ(readFile(out.err), "");
+  Program lost = launchPath(buildDir + "/ruvo", dir, {"--glyphs", dir + "/other.png"},
+                            {"DISPLAY", "WAYLAND_DISPLAY"});
+  EXPECT_EQ(waitExit(lost, 20), 1);
+  EXPECT_EQ(readFile(lost.err),
+            "ruvo: cannot make the glyph sheet: img/fona.png, the glyph atlas, is missing (run "
+            "ruvo from the folder that holds snd/ and img/)\n");
+  EXPECT_NE(access((dir + "/sheet.png").c_str(), F_OK), -1);
+  EXPECT_EQ(access((dir + "/other.png").c_str(), F_OK), -1);
+  // Through a symbolic link, the file it names gets the sheet and the link stays.
+  ASSERT_EQ(symlink("sheet.png", (dir + "/link.png").c_str()), 0);
+  ASSERT_EQ(truncate(sheet.c_str(), 0), 0);
+  Program linked =
+      launch(buildDir, {"--glyphs", dir + "/link.png"}, {"DISPLAY", "WAYLAND_DISPLAY"});
+  ASSERT_EQ(waitExit(linked, 20), 0);
+  EXPECT_EQ(readFile(sheet), readFile(out.out));
+  struct stat st;
+  EXPECT_TRUE(lstat((dir + "/link.png").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+  removeFolder(dir);
 }
 
 TEST(ProgramWithoutDisplay, ReportsVideoFailureAndExitsOne) {

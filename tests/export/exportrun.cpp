@@ -24,6 +24,12 @@ Outcome runExport(const std::vector<std::string> &args, const std::vector<std::s
   return o;
 }
 
+std::vector<std::string> withoutUnnamedFiles() {
+  const char *asan = getenv("ASAN_OPTIONS");
+  return {"LD_PRELOAD=" NOTMPFILE_LIBRARY,
+          "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0"};
+}
+
 static std::string scratch;
 
 std::string scratchDir() {

@@ -16,6 +16,10 @@ struct Outcome {
 Outcome runExport(const std::vector<std::string> &args, const std::vector<std::string> &env = {},
                   const std::string &cwd = buildDir);
 
+// The environment of a file system without unnamed files (O_TMPFILE refused, as on NFS):
+// notmpfile.c preloaded, and a sanitizer runtime told it need not come first.
+std::vector<std::string> withoutUnnamedFiles();
+
 // A fresh empty folder of this test process, removed when the process ends.
 std::string scratchDir();
 // The names in a folder, sorted, without "." and "..".

@@ -18,6 +18,7 @@
 
 #include "exportrun.h"
 #include "runner.h"
+#include "tempdir.h"
 #include "xserver.h"
 
 namespace {
@@ -99,6 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"MaxSizeTooSmallForWebM",
                 {"--max-size=90k", "--seconds", "5", "@/a.webm"},
                 "holds about"},
+        // The size as given, and the size it takes rounded up, never reading as the same.
+        Refusal{"MaxSizeQuotedAsGiven",
+                {"--max-size", "120K", "--seconds", "5", "@/a.mp4"},
+                "--max-size 120K cannot hold 5.0 s of video at a watchable quality (a picture "
+                "of at least 150 kbit/s): that takes 199k, and 120K holds about 3 s\n"},
         Refusal{"MaxSizeNotASize", {"--max-size", "25MB", "@/a.mp4"}, "25MB"},
         Refusal{"MaxSizeForAWav", {"--max-size", "25M", "@/a.wav"}, "video"},
         Refusal{"MaxSizeForTheLosslessMkv", {"--max-size", "25M", "@/a.mkv"}, "lossless"},
@@ -291,6 +297,35 @@ TEST(Export, InterruptedOrKilledLeavesNothing) {
   }
 }
 
+// Where no file can be made unnamed, the output is built under a dot-named temporary beside
+// it: named only when whole, and removed when a stop signal ends the export.
+TEST(Export, WithoutUnnamedFilesWholeOrNothing) {
+  const std::string dir = scratchDir() + "/dot-named";
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  Outcome whole =
+      runExport({"--seconds", "2", "--jobs", "2", dir + "/greeting.mp4"}, withoutUnnamedFiles());
+  EXPECT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"greeting.mp4"});
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(sig));
+    Program p = launchPath(buildDir + "/ruvo-export", buildDir,
+                           {"--jobs", "2", dir + "/greeting.mp4"}, withoutUnnamedFiles());
+    bool writing = false;
+    for (int i = 0; i < 600 && !writing; ++i) {
+      sleepSeconds(0.1);
+      writing = bytesHeldIn(p.pid, dir) > 100000;
+    }
+    ASSERT_TRUE(writing) << "no file of the export grew";
+    EXPECT_EQ(entries(dir).size(), 2u) << "the older file and the temporary";
+    kill(p.pid, sig);
+    EXPECT_EQ(waitExit(p, 30), -2) << "it should die of the signal";
+    unlink(p.out.c_str());
+    unlink(p.err.c_str());
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"greeting.mp4"});
+  }
+  removeFolder(dir);
+}
+
 // A stand-in for ffmpeg in front of the real one ($REAL_FFMPEG) whose stretch encoders take
 // ten frames and then fail, while the progress line is shown.
 const char failingLater[] =
@@ -386,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
         Progress{"VideoWithinASize",
                  "greeting.webm",
                  {"--seconds", "2", "--fps", "10", "--max-size", "1M"},
-                 {"] 20/20 frames", "VP9 at ", "Opus 160 kbit/s for 1.0M"}},
+                 {"] 20/20 frames", "VP9 at ", "Opus 160 kbit/s for 1M"}},
         Progress{"Sound", "greeting.wav", {"--seconds", "2"}, {"] 2/2 seconds"}},
         Progress{"WorkerFails",
                  "greeting.mp4",

@@ -134,10 +134,10 @@ TEST(GlyphCellsOfTheUnknown, WarnOnceAndStayEmpty) {
 // atlas at half size and the others as their glyph cells.
 TEST(GlyphSheet, ShowsEachCharacterOnceAsItIsDrawn) {
   drawCellsOf("Ab 新Ab年 日本語 日本語 Hello");
-  std::string path = fixtureDir() + "/sheet.png";
-  ASSERT_TRUE(writeGlyphSheet(path.c_str()));
+  std::vector<uint8_t> png;
+  ASSERT_EQ(encodeGlyphSheet(png), nullptr);
   int w = 0, h = 0, n = 0;
-  uint8_t *sheet = stbi_load(path.c_str(), &w, &h, &n, 4);
+  uint8_t *sheet = stbi_load_from_memory(png.data(), (int)png.size(), &w, &h, &n, 4);
   ASSERT_NE(sheet, nullptr);
   // A b 新 年 日 本 語 H e l o: 11 characters, one row.
   EXPECT_EQ(w, 16 * glyphCellPx);
@@ -153,7 +153,6 @@ TEST(GlyphSheet, ShowsEachCharacterOnceAsItIsDrawn) {
               0)
         << "row " << y;
   stbi_image_free(sheet);
-  EXPECT_FALSE(writeGlyphSheet("/nonexistent/sheet.png"));
 }
 
 }  // namespace

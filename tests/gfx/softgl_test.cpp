@@ -153,13 +153,20 @@ void drawMinified() {
   }
 }
 
-// Half-transparent discs overlapping: a pixel of a fan drawn twice, or missed, shows.
+// Half-transparent fans overlapping: a pixel drawn twice, or missed, shows. Convex ones, one
+// with a corner on a pixel's centre (its first, straight below the centre), and a concave one.
 void drawHalfTransparentDiscs() {
   clearToGrey();
   drawCircle(480.3f, 270.7f, 37.2f, 37.2f, 0x80ffffff);
   drawCircle(500.5f, 280.5f, 20.0f, 20.0f, 0x807f00ff);
   drawCircle(100.0f, 100.0f, 6.5f, 6.5f, 0xaf007fff);
   drawCircle(700.25f, 400.75f, 150.0f, 60.0f, 0x3f000000);
+  drawCircle(300.5f, 180.5f, 20.0f, 20.0f, 0x80ff0000);
+  gl.color4f(0, 1, 0, 0.5f);
+  gl.begin(GL_TRIANGLE_FAN);
+  const float arrow[][2] = {{200, 400}, {260, 430.5f}, {230.25f, 400}, {260, 369.5f}};
+  for (const auto &corner : arrow) gl.vertex2f(corner[0], corner[1]);
+  gl.end();
 }
 
 // An image not on pixel boundaries, its edges blending into the transparent border.

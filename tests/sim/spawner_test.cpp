@@ -49,6 +49,31 @@ TEST_F(SpawnerTest, TakesOneCharacterAtATimeAndWraps) {
   EXPECT_EQ(expectedTick, 1001 + 2 * 56750 + 100);  // one pass is 56750 ticks
 }
 
+// The letter outlet hears of each Letter once it is made, by its index in the text; a space
+// is not told.
+static int32_t toldIndices[2 * 4096];
+static int32_t toldCount;
+static void recordLetter(int32_t textIndex) {
+  ASSERT_EQ(bodies[bodyCursor].ch, greetingText[textIndex]);
+  ASSERT_EQ(bodies[bodyCursor].life, 5000);
+  toldIndices[toldCount++] = textIndex;
+}
+
+TEST_F(SpawnerTest, TellsTheLetterOutletOfEachLetterByItsIndex) {
+  toldCount = 0;
+  letterOutlet = recordLetter;
+  // One pass and the first character of the next.
+  for (int32_t tick = 1; tick <= 1001 + 56750; ++tick) runSpawner();
+  int32_t expected = 0;
+  for (int32_t i = 0; i < textLength; ++i) {
+    if (greetingText[i] == ' ') continue;
+    ASSERT_LT(expected, toldCount);
+    EXPECT_EQ(toldIndices[expected++], i);
+  }
+  ASSERT_EQ(toldCount, expected + 1);
+  EXPECT_EQ(toldIndices[expected], 0);
+}
+
 TEST_F(SpawnerTest, NothingFallsInTheFirstThousandTicks) {
   for (int32_t tick = 1; tick <= 1000; ++tick) stepWorld();
   for (int32_t i = 2; i < bodyCapacity; ++i) EXPECT_EQ(bodies[i].life, 0) << i;

@@ -103,8 +103,10 @@ expectShell("\"$0\" 120000 >/dev/full" 1 "" "${full}")
 expectShell("\"$0\" --help >/dev/full" 1 "" "${full}")
 expectShell("\"$0\" --version >/dev/full" 1 "" "${full}")
 expectShell("\"$0\" 120000 | head -c 1 >/dev/null; exit \${PIPESTATUS[0]}" 1 "" "${broken}")
-# A descriptor it was started without is /dev/null: output goes nowhere, input is empty.
-expectShell("\"$0\" 10 >&-" 0 "" "")
+# Standard output closed from the start loses the trace: one line and status 1, or the status
+# alone when standard error is closed too. Standard input closed is /dev/null: it is empty.
+expectShell("\"$0\" 10 >&-" 1 "" "ruvo-trace: cannot write to standard output: Bad file descriptor\n")
+expectShell("\"$0\" 10 >&- 2>&-" 1 "" "")
 expectShell("\"$0\" --greeting - --text <&-" 2 ""
             "ruvo-trace: standard input: no character that falls: the text is empty or only spaces\n")
 expectShell("\"$0\" --greeting=- --text <<< Hej" 0 "Hej \n" "")

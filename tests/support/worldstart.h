@@ -1,5 +1,5 @@
-// worldstart.h - the world as at program start (ramps only, spawner at 1000), with a sound
-// outlet of the caller's choice.
+// worldstart.h - the world as at program start (ramps only, spawner at 1000, no letter
+// outlet), with a sound outlet of the caller's choice.
 #pragma once
 #include <cstring>
 
@@ -12,6 +12,7 @@ inline void startWorld(SoundOutlet outlet) {
   spawnCountdown = 1000;
   simTimeMs = 0;
   soundOutlet = outlet;
+  letterOutlet = nullptr;
   setupRamps();
 }
 

@@ -7,8 +7,9 @@
 // A browser has: goto(url), run(fn, ...args) (fn's source run in the page; plain values in
 // and out), waitFor(fn, ...args), gesture(x, y) (the start its users make: a mouse click, or
 // a finger's tap on a phone), pointerMove(x, y), clickOn(selector), typeInto(selector, text),
-// pressKey(key), screenshot() (PNG bytes of the viewport), close(). serveSite(scratch) serves
-// the build for them.
+// pressKey(key) (a key's name, or modifiers before it: "Shift+Tab"), screenshot() (PNG bytes
+// of the viewport), close(). serveSite(scratch) serves the build for them. The option
+// timeZone runs the browser with it in TZ, as a visitor's system would set it.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
@@ -20,7 +21,7 @@ export const engines = {
   phonePortrait: { label: 'phone (portrait)', open: (scratch, options) => openPuppeteer('chrome', scratch, { ...options, phone: { width: 390, height: 844 } }) },
   phoneLandscape: { label: 'phone (landscape)', open: (scratch, options) => openPuppeteer('chrome', scratch, { ...options, phone: { width: 844, height: 390 } }) },
   firefox: { label: 'Firefox', open: (scratch, options) => openPuppeteer('firefox', scratch, options) },
-  webkit: { label: 'WebKit', open: (scratch) => openWebKit(scratch) },
+  webkit: { label: 'WebKit', open: (scratch, options) => openWebKit(scratch, options) },
 };
 
 function endProcess(child) {
@@ -30,14 +31,15 @@ function endProcess(child) {
 const root = path.resolve(import.meta.dirname, '../..');
 
 // A site in which the build (build-web/) sits two levels down, as a site might publish it,
-// with the test's instrument as the first script of the page's head, served on localhost
+// with the test's instrument as the first script of the page's head (its page alone, without
+// the build's compressed copies of it), served on localhost
 // (web/serve.py); `end` ends the server.
 export async function serveSite(scratch) {
   const webDir = path.join(root, 'build-web');
   const site = path.join(scratch, 'greetings', 'new-year');
   fs.mkdirSync(site, { recursive: true });
   for (const name of fs.readdirSync(webDir)) {
-    if (name !== 'index.html') fs.symlinkSync(path.join(webDir, name), path.join(site, name));
+    if (!name.startsWith('index.html')) fs.symlinkSync(path.join(webDir, name), path.join(site, name));
   }
   fs.copyFileSync(path.join(import.meta.dirname, 'instrument.js'), path.join(site, 'instrument.js'));
   const page = fs.readFileSync(path.join(webDir, 'index.html'), 'utf8');
@@ -90,7 +92,9 @@ async function startPulse(scratch) {
   return { runtime, end: () => { try { process.kill(pid, 'SIGKILL'); } catch { /* ended already */ } } };
 }
 
-async function openPuppeteer(product, scratch, { soundWithoutGesture = false, extraArgs = [], phone = null } = {}) {
+const zoned = (env, timeZone) => (timeZone ? { ...env, TZ: timeZone } : env);
+
+async function openPuppeteer(product, scratch, { soundWithoutGesture = false, extraArgs = [], phone = null, timeZone = null } = {}) {
   const ends = [];
   let launch;
   if (product === 'chrome') {
@@ -99,7 +103,7 @@ async function openPuppeteer(product, scratch, { soundWithoutGesture = false, ex
     if (soundWithoutGesture) args.push('--autoplay-policy=no-user-gesture-required');
     if (process.getuid() === 0) args.push('--no-sandbox');
     launch = { browser: 'chrome', executablePath: process.env.CHROMIUM || '/usr/lib/chromium/chromium', headless: true,
-      userDataDir: path.join(scratch, 'profile'), args };
+      userDataDir: path.join(scratch, 'profile'), args, env: zoned(process.env, timeZone) };
   } else {
     // Firefox's headless mode gets no WebGL here: it draws on a display of its own.
     const { xvfb, display } = await startXvfb();
@@ -108,7 +112,7 @@ async function openPuppeteer(product, scratch, { soundWithoutGesture = false, ex
     ends.push(pulse.end);
     launch = { browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr', headless: false,
       userDataDir: path.join(scratch, 'profile'),
-      env: { ...process.env, DISPLAY: display, XDG_RUNTIME_DIR: pulse.runtime, HOME: scratch },
+      env: zoned({ ...process.env, DISPLAY: display, XDG_RUNTIME_DIR: pulse.runtime, HOME: scratch }, timeZone),
       extraPrefsFirefox: { 'media.autoplay.default': soundWithoutGesture ? 0 : 1, 'media.autoplay.blocking_policy': 0 } };
   }
   let browser;
@@ -135,7 +139,12 @@ async function openPuppeteer(product, scratch, { soundWithoutGesture = false, ex
     pointerMove: (x, y) => (phone ? page.touchscreen.tap(x, y) : page.mouse.move(x, y)),
     clickOn: (selector) => (phone ? page.tap(selector) : page.click(selector)),
     typeInto: (selector, text) => page.type(selector, text),
-    pressKey: (key) => page.keyboard.press(key),
+    pressKey: async (keys) => {
+      const [key, ...held] = keys.split('+').reverse();
+      for (const modifier of held) await page.keyboard.down(modifier);
+      await page.keyboard.press(key);
+      for (const modifier of held) await page.keyboard.up(modifier);
+    },
     screenshot: () => page.screenshot(),
     close: async () => {
       await browser.close().catch(() => {});
@@ -153,12 +162,15 @@ async function freePort() {
   return port;
 }
 
+// The keys WebDriver names by code point.
+const webDriverKeys = { Tab: '\uE004', Enter: '\uE007', Shift: '\uE008', Escape: '\uE00C' };
+
 // A W3C WebDriver session over HTTP: WebKitWebDriver starts the MiniBrowser in automation mode.
-async function openWebKit(scratch) {
+async function openWebKit(scratch, { timeZone = null } = {}) {
   const { xvfb, display } = await startXvfb();
   const port = await freePort();
   const driver = spawn(process.env.WEBKITWEBDRIVER || 'WebKitWebDriver', ['--port=' + port],
-    { env: { ...process.env, DISPLAY: display, HOME: scratch }, stdio: 'ignore' });
+    { env: zoned({ ...process.env, DISPLAY: display, HOME: scratch }, timeZone), stdio: 'ignore' });
   const base = `http://127.0.0.1:${port}`;
   const call = async (method, where, body) => {
     const response = await fetch(base + where, { method, headers: { 'content-type': 'application/json' },
@@ -191,8 +203,12 @@ async function openWebKit(scratch) {
     pointerMove: (x, y) => pointer([at(x, y)]),
     clickOn: async (selector) => call('POST', s(`/element/${await element(selector)}/click`), {}),
     typeInto: async (selector, text) => call('POST', s(`/element/${await element(selector)}/value`), { text }),
-    pressKey: (key) => call('POST', s('/actions'), { actions: [{ type: 'key', id: 'keys',
-      actions: [{ type: 'keyDown', value: key === 'Escape' ? '\uE00C' : key }, { type: 'keyUp', value: key === 'Escape' ? '\uE00C' : key }] }] }),
+    pressKey: (keys) => {
+      const [key, ...held] = keys.split('+').reverse().map((name) => webDriverKeys[name] || name);
+      const press = [...held.map((value) => ({ type: 'keyDown', value })), { type: 'keyDown', value: key },
+        { type: 'keyUp', value: key }, ...held.map((value) => ({ type: 'keyUp', value }))];
+      return call('POST', s('/actions'), { actions: [{ type: 'key', id: 'keys', actions: press }] });
+    },
     screenshot: async () => Buffer.from(await call('GET', s('/screenshot')), 'base64'),
     close: async () => {
       await call('DELETE', s('')).catch(() => {});

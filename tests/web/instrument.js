@@ -12,7 +12,10 @@
 // dry) is kept. Errors: uncaught errors and rejections, console errors, and resources that
 // failed to load, in __problems. Draws: every draw call the page makes, in __draws. With
 // "clock=real" in the address the clock and frames stay the browser's, and each frame's time,
-// draw count and time spent are kept in __frames (the frame pacing's measurement).
+// draw count and time spent are kept in __frames (the frame pacing's measurement). With
+// "wall=YYYY-MM-DDTHH:MM:SS" in the address (a local date and time) the date's clock too is
+// the test's: it shows that time when the page's clock is at 0 and moves on with it. With
+// "hold=program" the program (ruvo.js) is not loaded until the test calls __arrive().
 (() => {
   window.__draws = 0;
   for (const Context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
@@ -39,6 +42,30 @@
   if (!window.__frames) {
     performance.now = () => (now += 1e-4);
     window.requestAnimationFrame = (callback) => queued.push(callback);
+  }
+  const wall = new URLSearchParams(location.search).get('wall');
+  if (wall !== null) {
+    const NativeDate = window.Date;
+    const base = new NativeDate(wall).getTime();
+    window.Date = class extends NativeDate {
+      constructor(...args) {
+        if (args.length) super(...args);
+        else super(base + now);
+      }
+      static now() { return Math.floor(base + now); }
+    };
+  }
+  if (new URLSearchParams(location.search).get('hold') === 'program') {
+    const append = Node.prototype.appendChild;
+    let held = null;
+    Node.prototype.appendChild = function (child) {
+      if (child.tagName === 'SCRIPT' && /ruvo\.js$/.test(child.src) && !held) {
+        held = () => append.call(this, child);
+        return child;
+      }
+      return append.call(this, child);
+    };
+    window.__arrive = () => held && held();
   }
   window.__frame = (t, grab) => {
     if (t > now) now = t;

@@ -2,8 +2,9 @@
 // at t = T ms after the hold, as the loop draws it when it reaches T from a whole number of
 // ticks (T / 10 ticks rounded up have run), read back from a window on a private Xvfb with
 // Mesa's software GL. The window is 960 x 540; with --size it is W wide and 16:9, and the
-// middle H rows are kept (the page's 1200 x 630 preview). Run from the build folder, which
-// holds img/. The browser test compares the page with it; the browser build ships its preview.
+// middle H rows are kept (the page's 1200 x 630 preview). OUT.jpg writes a JPEG (quality 90)
+// instead of a PNG. Run from the build folder, which holds img/. The browser test compares the
+// page with it; the browser build ships its preview and its still.
 #include <stb_image_write.h>
 
 #include <cstdio>
@@ -18,7 +19,7 @@
 
 static int usage() {
   fprintf(stderr,
-          "usage: web-reference [--greeting FILE] [--size WxH] T OUT.png  (T in ms, 0 to "
+          "usage: web-reference [--greeting FILE] [--size WxH] T OUT.png|OUT.jpg  (T in ms, 0 to "
           "1000000; W 16 to 4096, H up to W * 9 / 16)\n");
   return 2;
 }
@@ -59,5 +60,8 @@ int main(int argc, char **argv) {
   glReadBuffer(GL_BACK);
   glReadPixels(0, (fullHeight - height) / 2, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
   stbi_flip_vertically_on_write(1);  // GL's rows start at the bottom
+  size_t length = strlen(argv[2]);
+  if (length > 4 && !strcmp(argv[2] + length - 4, ".jpg"))
+    return stbi_write_jpg(argv[2], width, height, 3, rgb.data(), 90) ? 0 : 1;
   return stbi_write_png(argv[2], width, height, 3, rgb.data(), width * 3) ? 0 : 1;
 }

@@ -346,6 +346,46 @@ TEST_F(Ruvo, GlyphSheetOfManyScriptsHasInkInEveryCell) {
   EXPECT_EQ(shell("rm -rf '" + folder + "'"), 0);
 }
 
+// An output that cannot be written says why as precisely as natively: a name Windows keeps
+// for a device, a folder given as the greeting, a full standard output, a disk that fills up
+// under the sheet (the older file left as it was). Wine's server opens the files, so for the
+// small tmpfs it starts inside the mount namespace that holds it.
+TEST_F(Ruvo, OutputsThatCannotBeWrittenSayWhy) {
+  const std::string folder = hostFile("folder"), full = hostFile("full");
+  ASSERT_EQ(shell("mkdir -p '" + folder + "' '" + full + "'"), 0);
+  const std::string fullDisk =
+      "wineserver -k; wineserver -w; unshare -m sh -c \"mount -t tmpfs -o size=8k tmpfs '" + full +
+      "' && printf old > '" + full + "/s.png' && wine ruvo.exe --glyphs 'Z:" + full +
+      "/s.png'; s=\\$?; ls -A '" + full + "' >&2; cat '" + full +
+      "/s.png' >&2; wineserver -k; exit \\$s\"";
+  const struct {
+    std::string command;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"wine ruvo.exe --glyphs con.png", 1,
+       "ruvo: cannot write the glyph sheet \"con.png\": a name Windows keeps for a device\n"},
+      {"wine ruvo.exe --greeting 'Z:" + folder + "'", 2,
+       "ruvo: cannot read the greeting \"Z:" + folder + "\": Is a directory\n"},
+      {"wine '" + windowsDir + "/ruvo-trace.exe' --help >/dev/full", 1,
+       "ruvo-trace: cannot write to standard output: No space left on device\n"},
+      {"wine ruvo.exe --glyphs - >/dev/full", 1,
+       "ruvo: cannot write to standard output: No space left on device\n"},
+      {fullDisk, 1,
+       "ruvo: cannot write the glyph sheet \"Z:" + full +
+           "/s.png\": No space left on device\ns.png\nold"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.command);
+    program = launchPath("/bin/sh", app, {"-c", c.command}, wineEnvironment({}));
+    EXPECT_EQ(waitExit(program, 60), c.status);
+    std::string err = readFile(program.err);  // lines end in "\r\n" on Windows' standard error
+    err.erase(std::remove(err.begin(), err.end(), '\r'), err.end());
+    EXPECT_EQ(err, c.err);
+  }
+  EXPECT_EQ(shell("rm -rf '" + folder + "' '" + full + "'"), 0);
+}
+
 // SDL's window creation loads the GL library itself: without one, that is the step that fails.
 TEST_F(Ruvo, WithoutTheGlLibraryVideoModeSetFails) {
   program = wine(app, {"ruvo.exe", "window"},

@@ -39,12 +39,16 @@ static double ratedSeconds(double seconds, int stretchCount) {
   return seconds + stretchCount * bufferSeconds * bufferStart;
 }
 
-static std::string sizeText(double bytes) {
+// A size needed, rounded up to three figures ("181k", "1.24M"), so that it never reads as
+// less than it is, nor as the size given when that falls short.
+static std::string neededText(double bytes) {
+  const char *unit = bytes >= 1e9 ? "G" : bytes >= 1e6 ? "M" : bytes >= 1e3 ? "k" : "";
+  const double scale = bytes >= 1e9 ? 1e9 : bytes >= 1e6 ? 1e6 : bytes >= 1e3 ? 1e3 : 1;
+  const double value = bytes / scale;
+  const int decimals = value >= 100 || scale == 1 ? 0 : value >= 10 ? 1 : 2;
+  const double step = std::pow(10.0, decimals);
   char text[32];
-  if (bytes >= 1e9)
-    snprintf(text, sizeof text, "%.2fG", std::ceil(bytes / 1e7) / 100);
-  else
-    snprintf(text, sizeof text, "%.1fM", std::ceil(bytes / 1e5) / 10);
+  snprintf(text, sizeof text, "%.*f%s", decimals, std::ceil(value * step) / step, unit);
   return text;
 }
 
@@ -75,9 +79,8 @@ void planEncoding(ExportRequest &request, int64_t frameCount, int stretchCount) 
   fail(2,
        "--max-size %s cannot hold %.1f s of video at a watchable quality (a picture of at "
        "least %d kbit/s): that takes %s, and %s holds about %.0f s",
-       sizeText((double)request.maxBytes).c_str(), seconds, videoFloorKbps,
-       sizeText(floorBytes / (1 - margin)).c_str(), sizeText((double)request.maxBytes).c_str(),
-       std::floor((double)request.maxBytes * (1 - margin) / perSecond));
+       request.maxSizeText, seconds, videoFloorKbps, neededText(floorBytes / (1 - margin)).c_str(),
+       request.maxSizeText, std::floor((double)request.maxBytes * (1 - margin) / perSecond));
 }
 
 std::string encodingSummary(const ExportRequest &request) {
@@ -92,7 +95,7 @@ std::string encodingSummary(const ExportRequest &request) {
   std::string sound =
       std::string(mp4 ? ", AAC " : ", Opus ") + std::to_string(request.audioKbps) + " kbit/s";
   if (!request.maxBytes) return picture + sound;
-  return picture + sound + " for " + sizeText((double)request.maxBytes);
+  return picture + sound + " for " + request.maxSizeText;
 }
 
 std::string videoRateWords(const ExportRequest &request) {

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "export.h"
+#include "outputfile.h"
 #include "process.h"
 
 // Read by the signal handler: pids only.
@@ -47,6 +48,7 @@ static void endHelpers() {
 
 void quit(int status) {
   endHelpers();
+  if (status != 0) removeUnfinishedOutputs();
   endProgress();
   fflush(stderr);
   // A child leaves the static objects it shares with its parent alone.
@@ -54,10 +56,11 @@ void quit(int status) {
   exit(status);
 }
 
-// Interrupted: no file (it has no name yet), no helpers, the progress line ended, and death
-// by the same signal.
+// Interrupted: no file (it has no name yet, or its temporary goes), no helpers, the progress
+// line ended, and death by the same signal.
 static void interrupted(int sig) {
   endHelpers();
+  removeUnfinishedOutputs();
   endProgress();
   signal(sig, SIG_DFL);
   raise(sig);
@@ -69,6 +72,7 @@ static const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // a closed pipe get EPIPE instead of dying, and descriptors 0 to 2 are taken, so that no
 // descriptor of ours lands on one that a helper is given.
 __attribute__((constructor)) static void setUpProcess() {
+  programName = "ruvo-export";
   for (int sig : stopSignals) signal(sig, interrupted);
   takeStandardDescriptors();
 }
@@ -117,7 +121,7 @@ pid_t runProgram(char *const argv[], const int stdio[3], const int *inherit, int
   close(report[0]);
   if (n > 0) {
     waitChild(pid);
-    fail(1, "cannot run %s (%s): install Debian's %s package", argv[0], strerror(err), argv[0]);
+    fail(1, "cannot run %s (%s): install Debian's ffmpeg package", argv[0], strerror(err));
   }
   return pid;
 }

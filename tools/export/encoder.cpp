@@ -135,6 +135,7 @@ void awaitEncoder(pid_t encoder, const char *what) {
   if (WIFSIGNALED(status))
     fail(1, "ffmpeg died of signal %d while encoding %s", WTERMSIG(status), what);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+  failIfDiskFull();
   std::string reason = firstWords(messages);
   if (reason.empty())
     fail(1, "ffmpeg could not encode %s and gave no reason (status %d)", what, WEXITSTATUS(status));

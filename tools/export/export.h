@@ -29,7 +29,8 @@ struct ExportRequest {
   // What planEncoding chose: the picture's bitrate (0: the default constant quality) and the
   // sound's, in kbit/s.
   int32_t videoKbps, audioKbps;
-  Drawing drawing;  // --draw
+  Drawing drawing;                    // --draw
+  const char *maxSizeText = nullptr;  // --max-size as given, for the messages
 };
 
 // The command line, checked; bad input ends the process with one line and status 2.
@@ -38,6 +39,12 @@ struct ExportRequest {
 ExportRequest readCommandLine(int argc, char **argv);
 int processorCount();
 void finishStandardOutput();
+// The option parsers readCommandLine uses, for the batch's command line too: each fail()s
+// with status 2 on a bad value; parseSeconds only says whether the text is a length.
+bool parseSeconds(const char *text, int32_t *ms);
+int32_t readSeconds(const char *text);
+int32_t readWhole(const char *option, const char *text, long top, const char *what);
+int64_t readSize(const char *text);
 
 // The encoders' rates for a video of frameCount frames in stretchCount stretches: the
 // default quality, or under --max-size the rates that fill it and stay within it (status 2,
@@ -70,8 +77,19 @@ bool failing();
 // and linked to its name only when complete, so no name ever shows a half-written file and
 // nothing is left however the export ends. reserveOutput makes that file and gives its
 // descriptor (status 2 when OUTPUT cannot be written, 1 when it exists and may not be).
-int reserveOutput(const char *output);
+int reserveOutput(const char *given);
 void commitOutput();
+// Under --max-size, refuses at once (status 1, the free and the needed bytes) a folder with
+// less room than twice the size and 16 MB: the scratch files and the output side by side.
+void checkRoom(const ExportRequest &request);
+// After a helper's write failed, or ffmpeg ended with a file short of what it should hold: a
+// folder with hardly any room left fail()s with "No space left on device". failWriting
+// names errno's cause otherwise.
+void failIfDiskFull();
+[[noreturn]] void failWriting();
+// After the join: fail()s unless the output holds every frame and the sound (ffprobe counts
+// them), naming a full disk where that was the cause.
+void checkVideo(const ExportRequest &request, int output, int64_t frameCount, int64_t soundFrames);
 // An unnamed scratch file beside the output, gone when the last descriptor closes.
 int scratchFile();
 // "/proc/self/fd/N": the name under which a child process opens descriptor fd.
@@ -172,5 +190,6 @@ bool writeWav(int fd, int64_t soundFrames, bool floats);
 // handler: endProgress is safe there) end the line before a message of its own.
 void shareProgressLine();
 void startProgress(const char *unit, const std::string &note);
+void noteProgress(const std::string &note);  // the note shown from the next redraw on
 void showProgress(int64_t done, int64_t total);
 void endProgress();

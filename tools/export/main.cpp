@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "batch.h"
 #include "export.h"
 #include "sim.h"
 
@@ -155,9 +156,9 @@ static void exportVideo(const ExportRequest &request, int output) {
   writeAll(listPipe[1], list.data(), list.size());
   close(listPipe[1]);
   awaitEncoder(join, ("\"" + std::string(request.output) + "\"").c_str());
+  checkVideo(request, output, frameCount, soundFrames);
   struct stat st;
-  if (fstat(output, &st) != 0 || st.st_size == 0)
-    fail(1, "ffmpeg wrote nothing into \"%s\"", request.output);
+  if (fstat(output, &st) != 0) failWriting();
   // The rates planned hold the size in the worst case; should an encoder have missed its
   // rate, the file is not given a name.
   if (request.maxBytes && st.st_size > request.maxBytes)
@@ -166,6 +167,7 @@ static void exportVideo(const ExportRequest &request, int output) {
 }
 
 int main(int argc, char **argv) {
+  if (batchAsked(argc, argv)) runBatch(argc, argv);
   ExportRequest request = readCommandLine(argc, argv);
   std::string output = absolutePath(request.output);
   request.output = output.c_str();
@@ -173,12 +175,12 @@ int main(int argc, char **argv) {
     planEncoding(request, frameCountOf(request), (int)stretchesOf(request).size() - 1);
   enterDataFolder();
   int fd = reserveOutput(request.output);
+  if (request.maxBytes) checkRoom(request);
   if (request.format == Wav) {
     // The length asked for, to the sample.
     const int64_t soundFrames = ((int64_t)request.durationMs * mixRate + 500) / 1000;
     setupRamps();
-    if (!writeWav(fd, soundFrames, request.floatWav))
-      fail(1, "cannot write \"%s\": %s", request.output, strerror(errno));
+    if (!writeWav(fd, soundFrames, request.floatWav)) failWriting();
   } else {
     exportVideo(request, fd);
   }

@@ -1,12 +1,15 @@
 // output.cpp - failing cleanly, and the output file: written into an unnamed file (O_TMPFILE)
-// in the folder of the file it replaces and linked to its name once complete, so OUTPUT never
-// names a half-written file, and an export ended by anything, SIGKILL included, leaves nothing.
-// Whatever that last step needs is checked before the work starts.
+// in the folder of the file it replaces, or a dot-named one where the file system has none
+// (outputfile.h), and named once complete, so OUTPUT never names a half-written file and an
+// export that ends any other way leaves nothing (SIGKILL too, where the file is unnamed).
+// Whatever that last step needs is checked before the work starts; a disk that fills up is
+// named as the cause, whichever process ran into it.
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,10 +21,10 @@
 #include <string>
 
 #include "export.h"
+#include "outputfile.h"
 
 static std::string target, folder, shown;
-static int outputFd = -1;
-static mode_t outputMode;
+static OutputFile output;
 static int *failureClaimed;  // shared by every process of the export
 
 void shareFailures() {
@@ -51,24 +54,6 @@ void fail(int status, const char *format, ...) {
 void finishStandardOutput() {
   if (fflush(stdout) != 0 || ferror(stdout))
     fail(1, "cannot write to standard output: %s", strerror(errno));
-}
-
-// Follows symbolic links to the file they name (which need not exist yet), so that the
-// export replaces that file and the links stay; a loop is refused as the system names it.
-static std::string followLinks(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {  // the kernel's own limit
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string link(st.st_size > 0 ? (size_t)st.st_size + 1 : 4096, '\0');
-    ssize_t n = readlink(path.c_str(), &link[0], link.size());
-    if (n < 0 || (size_t)n >= link.size()) return path;
-    link.resize((size_t)n);
-    if (link[0] == '/')
-      path = link;
-    else
-      path.erase(path.rfind('/') + 1).append(link);
-  }
-  fail(2, "cannot write \"%s\": %s", shown.c_str(), strerror(ELOOP));
 }
 
 // What giving the finished file its name will need, checked before the work: a name the
@@ -103,59 +88,71 @@ static void checkNaming(bool exists, const struct stat &file) {
          shownName);
 }
 
-int reserveOutput(const char *output) {
-  shown = output;
-  target = followLinks(output);
+int reserveOutput(const char *given) {
+  shown = given;
+  int error = 0;
+  target = resolveOutputLinks(given, &error);
+  if (error) fail(2, "cannot write \"%s\": %s", given, strerror(error));
   folder = target.substr(0, target.rfind('/') + 1);  // OUTPUT is absolute: at least "/"
   struct stat st;
   bool exists = stat(target.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) fail(2, "cannot write \"%s\": %s", output, strerror(errno));
+  if (!exists && errno != ENOENT) fail(2, "cannot write \"%s\": %s", given, strerror(errno));
   checkNaming(exists, st);
   if (exists && !S_ISREG(st.st_mode))
-    fail(2, "cannot write \"%s\": it exists and is not a file", output);
+    fail(2, "cannot write \"%s\": it exists and is not a file", given);
   if (exists && access(target.c_str(), W_OK) != 0)
-    fail(1, "cannot write \"%s\": %s", output, strerror(errno));
-  // A replaced file keeps its permissions; a new one gets those of any new file.
-  mode_t mask = umask(0);
-  umask(mask);
-  outputMode = exists ? st.st_mode & 07777 : 0666 & ~mask;
-  outputFd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (outputFd < 0 && (errno == EOPNOTSUPP || errno == EISDIR))
-    fail(2, "cannot write \"%s\": its file system has no unnamed files to build it in", output);
-  if (outputFd < 0) fail(2, "cannot write \"%s\": %s", output, strerror(errno));
-  return outputFd;
+    fail(1, "cannot write \"%s\": %s", given, strerror(errno));
+  if ((error = beginOutput(output, target)) != 0)
+    fail(error == ENOSPC ? 1 : 2, "cannot write \"%s\": %s", given, outputErrorText(error));
+  return output.fd;
+}
+
+// The bytes this user may still write in the output's folder.
+static int64_t freeBytes() {
+  struct statvfs fs;
+  if (fstatvfs(output.fd, &fs) != 0 && statvfs(folder.c_str(), &fs) != 0) return INT64_MAX;
+  return (int64_t)fs.f_bavail * (int64_t)fs.f_frsize;
+}
+
+void checkRoom(const ExportRequest &request) {
+  // The stretches and the sound are whole in their scratch files while the join writes the
+  // output: twice the size, and room for the rest.
+  const int64_t needed = 2 * request.maxBytes + 16000000, free = freeBytes();
+  if (free < needed)
+    fail(1,
+         "not enough room for --max-size %s in the folder of \"%s\": %lld bytes free, %lld "
+         "needed (twice the size, and 16 MB)",
+         request.maxSizeText, shown.c_str(), (long long)free, (long long)needed);
+}
+
+// ffmpeg may end well, or with a muddled reason, after its writes failed for want of room:
+// with less room left than one of its buffers, that was the cause.
+void failIfDiskFull() {
+  if (output.fd >= 0 && freeBytes() < (1 << 20))
+    fail(1, "cannot write \"%s\": %s", shown.c_str(), strerror(ENOSPC));
+}
+
+void failWriting() {
+  const int error = errno;
+  failIfDiskFull();
+  fail(1, "cannot write \"%s\": %s", shown.c_str(), strerror(error));
 }
 
 int scratchFile() {
-  int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd < 0)
-    fail(1, "cannot make a scratch file beside \"%s\": %s", shown.c_str(), strerror(errno));
+  int error = 0;
+  int fd = openScratch(folder, &error);
+  if (fd < 0) {
+    if (error == ENOSPC) fail(1, "cannot write \"%s\": %s", shown.c_str(), strerror(ENOSPC));
+    fail(1, "cannot make a scratch file beside \"%s\": %s", shown.c_str(), strerror(error));
+  }
   return fd;
 }
 
 std::string fdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-// Gives the complete file its name. A name that is taken is replaced in one step: the file
-// gets a short free name beside it first and is renamed over the old one.
 void commitOutput() {
-  if (fsync(outputFd) != 0 || fchmod(outputFd, outputMode) != 0)
-    fail(1, "cannot write \"%s\": %s", shown.c_str(), strerror(errno));
-  std::string source = fdPath(outputFd);
-  if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
-  if (errno != EEXIST) fail(1, "cannot put the file at \"%s\": %s", shown.c_str(), strerror(errno));
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    char name[32];
-    snprintf(name, sizeof name, ".ruvo-%d-%u", (int)getpid(), attempt);
-    std::string beside = folder + name;
-    if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, beside.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      if (errno == EEXIST) continue;
-      break;
-    }
-    if (rename(beside.c_str(), target.c_str()) == 0) return;
-    int err = errno;
-    unlink(beside.c_str());
-    errno = err;
-    break;
+  if (int error = finishOutput(output)) {
+    if (error == ENOSPC) failIfDiskFull();
+    fail(1, "cannot put the file at \"%s\": %s", shown.c_str(), strerror(error));
   }
-  fail(1, "cannot put the file at \"%s\": %s", shown.c_str(), strerror(errno));
 }

@@ -74,6 +74,7 @@ static void readCommandLine(int argc, char **argv, bool *text, long long *ticks)
     refuseOption(found, argv);
     if (found == greetingOption) noteGreetingOption(&greeting, optarg);
     if (found == textOption) *text = true;
+    if (found == helpOption || found == versionOption) requireStandardOutput();
     if (found == helpOption) endProgram(0, stdout, "%s", help);
     if (found == versionOption) endProgram(0, stdout, "ruvo-trace %s\n", RUVO_VERSION);
     if (found == 1) wrong = wrong || words++ || !parseTicks(optarg, ticks);
@@ -91,6 +92,7 @@ int main(int argc, char **argv) {
   bool text = false;
   long long ticks = 0;
   readCommandLine(argc, argv, &text, &ticks);
+  requireStandardOutput();
   if (text) {
     printf("%s\n", greetingText);
     endProgram(0);
