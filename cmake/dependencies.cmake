@@ -24,4 +24,15 @@ if(NOT CMAKE_CROSSCOMPILING)
   # The text stack that draws a greeting's characters beyond the glyph atlas (Windows and the
   # browser draw them with their own).
   pkg_check_modules(FONTS REQUIRED IMPORTED_TARGET fontconfig freetype2 harfbuzz)
+  # The export's batch of greetings: its list (libcsv, which has no pkg-config file) and the
+  # SHA-256 of what it wrote (nettle).
+  find_path(RUVO_CSV_INCLUDE csv.h)
+  find_library(RUVO_CSV_LIBRARY csv)
+  if(NOT RUVO_CSV_INCLUDE OR NOT RUVO_CSV_LIBRARY)
+    message(FATAL_ERROR "libcsv not found: install libcsv-dev (scripts/deps run)")
+  endif()
+  add_library(ruvo_csv INTERFACE)
+  target_include_directories(ruvo_csv INTERFACE ${RUVO_CSV_INCLUDE})
+  target_link_libraries(ruvo_csv INTERFACE ${RUVO_CSV_LIBRARY})
+  pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
 endif()

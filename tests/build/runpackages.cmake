@@ -2,7 +2,7 @@
 # share none with the groups of tools a user does not need to build and run the program
 # (clang and its runtimes, linters, packaging, video, the Windows and web toolchains).
 cmake_minimum_required(VERSION 3.25)
-set(others lint fuzz package export windows web)
+set(others lint fuzz package export cluster windows web)
 function(groupPackages group var)
   execute_process(COMMAND ${SOURCE}/scripts/deps --list ${group}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)

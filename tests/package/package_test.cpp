@@ -152,6 +152,12 @@ TEST_F(Unpacked, ProgramLaunchersAndAssetsInPlace) {
   for (const auto &a : assets)
     EXPECT_TRUE(readFile(buildDir + "/" + a.first) == readFile(root + a.second))
         << a.first << " differs from " << a.second;
+  // The cluster's batch files, as they are in the source.
+  for (const char *file : {"ruvo-batch.sbatch", "ruvo-batch-job.yaml", "Containerfile"})
+    EXPECT_EQ(readFile(root + "/usr/share/ruvo/cluster/" + file),
+              readFile(std::string(RUVO_SOURCE_DIR) + "/packaging/cluster/" + file))
+        << file;
+  EXPECT_EQ(access((root + "/usr/share/ruvo/cluster/ruvo-batch.sbatch").c_str(), X_OK), 0);
 }
 
 TEST_F(Unpacked, DesktopEntryIsValidAndStartsTheInstalledCommand) {

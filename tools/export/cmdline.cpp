@@ -57,18 +57,28 @@ static const char help[] = USAGE
     "  --version        the program's version\n"
     "  OUTPUT           .mp4 (H.264 + AAC), .webm (VP9 + Opus), .mkv (lossless: FFV1 RGB +\n"
     "                   FLAC, for editing further) or .wav (the sound alone, 44100 Hz\n"
-    "                   stereo); -- before it when it begins with -\n";
+    "                   stereo); -- before it when it begins with -\n"
+    "  --batch LIST.csv one greeting for each row of a list, into FOLDER: see\n"
+    "                   ruvo-export --batch --help\n";
 
-static int32_t readSeconds(const char *text) {
+bool parseSeconds(const char *text, int32_t *ms) {
   char *end;
   errno = 0;
   double seconds = strtod(text, &end);
   if (end == text || *end || errno || !(seconds >= 0.001 && seconds <= maxDurationMs / 1000.0))
-    fail(2, "--seconds wants a number of seconds from 0.001 to 86400, not \"%s\"", text);
-  return (int32_t)std::round(seconds * 1000);
+    return false;
+  *ms = (int32_t)std::round(seconds * 1000);
+  return true;
 }
 
-static int32_t readWhole(const char *option, const char *text, long top, const char *what) {
+int32_t readSeconds(const char *text) {
+  int32_t ms;
+  if (!parseSeconds(text, &ms))
+    fail(2, "--seconds wants a number of seconds from 0.001 to 86400, not \"%s\"", text);
+  return ms;
+}
+
+int32_t readWhole(const char *option, const char *text, long top, const char *what) {
   char *end;
   errno = 0;
   long n = strtol(text, &end, 10);
@@ -79,7 +89,7 @@ static int32_t readWhole(const char *option, const char *text, long top, const c
 
 // "25M", "1.5G", "800k" or a number of bytes; powers of 1000, as mail and messenger limits
 // are given.
-static int64_t readSize(const char *text) {
+int64_t readSize(const char *text) {
   char *end;
   errno = 0;
   double n = strtod(text, &end);

@@ -39,6 +39,12 @@ struct ExportRequest {
 ExportRequest readCommandLine(int argc, char **argv);
 int processorCount();
 void finishStandardOutput();
+// The option parsers readCommandLine uses, for the batch's command line too: each fail()s
+// with status 2 on a bad value; parseSeconds only says whether the text is a length.
+bool parseSeconds(const char *text, int32_t *ms);
+int32_t readSeconds(const char *text);
+int32_t readWhole(const char *option, const char *text, long top, const char *what);
+int64_t readSize(const char *text);
 
 // The encoders' rates for a video of frameCount frames in stretchCount stretches: the
 // default quality, or under --max-size the rates that fill it and stay within it (status 2,
@@ -184,5 +190,6 @@ bool writeWav(int fd, int64_t soundFrames, bool floats);
 // handler: endProgress is safe there) end the line before a message of its own.
 void shareProgressLine();
 void startProgress(const char *unit, const std::string &note);
+void noteProgress(const std::string &note);  // the note shown from the next redraw on
 void showProgress(int64_t done, int64_t total);
 void endProgress();

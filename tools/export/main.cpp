@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "batch.h"
 #include "export.h"
 #include "sim.h"
 
@@ -166,6 +167,7 @@ static void exportVideo(const ExportRequest &request, int output) {
 }
 
 int main(int argc, char **argv) {
+  if (batchAsked(argc, argv)) runBatch(argc, argv);
   ExportRequest request = readCommandLine(argc, argv);
   std::string output = absolutePath(request.output);
   request.output = output.c_str();

@@ -37,10 +37,12 @@ void shareProgressLine() {
 
 void startProgress(const char *unit, const std::string &note) {
   unitName = unit;
-  noteShown = note.empty() ? "" : "  " + note;
+  noteProgress(note);
   onTerminal = isatty(2);
   started = drawn = std::chrono::steady_clock::now();
 }
+
+void noteProgress(const std::string &note) { noteShown = note.empty() ? "" : "  " + note; }
 
 void showProgress(int64_t done, int64_t total) {
   if (!onTerminal || failing()) return;
