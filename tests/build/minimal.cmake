@@ -2,8 +2,8 @@
 #   skipped/  the options at their defaults, GoogleTest and Google Benchmark hidden: the
 #             configure succeeds and says that the tests and benchmarks are skipped;
 #   off/      both options off, the same packages hidden: configured and built, it holds
-#             ruvo, ruvo-trace, ruvo-export and every generated asset, and no test or
-#             benchmark program.
+#             ruvo, ruvo-trace, ruvo-export, ruvo-export-gl and every generated asset,
+#             and no test or benchmark program.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 set(hidden -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
@@ -31,7 +31,7 @@ run("configure with tests and benchmarks off"
     -DBUILD_TESTING=OFF -DRUVO_BENCH=OFF)
 run("build" ${CMAKE_COMMAND} --build ${WORK}/off -j 2)
 
-set(expected ruvo ruvo-trace ruvo-export)
+set(expected ruvo ruvo-trace ruvo-export ruvo-export-gl)
 foreach(n RANGE 1 18)
   list(APPEND expected snd/${n}.ogg)
 endforeach()
